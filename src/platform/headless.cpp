@@ -1,0 +1,81 @@
+#include "platform/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+Headless& self(void* context) { return *static_cast<Headless*>(context); }
+
+void present(void* context) {
+  Headless& h = self(context);
+  ++h.presents;
+  if (h.recordFrames) {
+    HeadlessFrame f;
+    std::copy(machine().cells, machine().cells + kGridBytes, f.cells.begin());
+    f.time = h.now;
+    h.frames.push_back(f);
+  }
+}
+
+bool keyWaiting(void* context, int) {
+  Headless& h = self(context);
+  return !h.keys.empty() || h.escapesAfterScript > 0;
+}
+
+uint16_t takeKey(void* context) {
+  Headless& h = self(context);
+  ++h.keysRead;
+  if (!h.keys.empty()) {
+    uint16_t word = h.keys.front();
+    h.keys.pop_front();
+    return word;
+  }
+  if (h.escapesAfterScript-- > 0) return 0x011B;
+  std::fputs("headless: the key script ran out and the code under test kept reading keys\n",
+             stderr);
+  std::abort();
+}
+
+uint64_t microseconds(void* context) { return self(context).now; }
+void sleepFor(void* context, uint32_t duration) { self(context).now += duration; }
+void bell(void* context) { ++self(context).bells; }
+
+const char* environment(void* context, const char* name) {
+  Headless& h = self(context);
+  auto it = h.env.find(name);
+  return it == h.env.end() ? nullptr : it->second.c_str();
+}
+
+[[noreturn]] void endOfInput(void*) {
+  std::fputs("headless: end of input\n", stderr);
+  std::abort();
+}
+
+}  // namespace
+
+void installHeadless(Headless& h) {
+  MachineBackend b;
+  b.context = &h;
+  b.present = present;
+  b.keyWaiting = keyWaiting;
+  b.takeKey = takeKey;
+  b.microseconds = microseconds;
+  b.sleepMicroseconds = sleepFor;
+  b.bell = bell;
+  b.environment = environment;
+  b.endOfInput = endOfInput;
+  installBackend(b);
+}
+
+void pushKey(Headless& h, uint16_t keyCode) {
+  h.keys.push_back(keyCode >= 0x100 ? static_cast<uint16_t>(keyCode & 0xFF00) : keyCode);
+}
+
+void pushKeys(Headless& h, std::initializer_list<uint16_t> keyCodes) {
+  for (uint16_t k : keyCodes) pushKey(h, k);
+}
+
+void pushText(Headless& h, std::string_view cp437) {
+  for (char c : cp437) pushKey(h, static_cast<uint8_t>(c));
+}

@@ -1,0 +1,43 @@
+// The backend the tests drive: scripted keys, a fake clock, a settable environment, and a grid
+// and cursor to inspect. Nothing reaches a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+struct HeadlessFrame {
+  std::array<uint8_t, kGridBytes> cells;
+  uint64_t time;  // fake microseconds when it was presented
+};
+
+struct Headless {
+  std::deque<uint16_t> keys;  // BIOS key words, taken from the front
+  uint64_t now = 0;           // the fake clock in microseconds; sleeping advances it
+  std::map<std::string, std::string> env;
+  int presents = 0;
+  int bells = 0;
+  int keysRead = 0;
+  bool recordFrames = false;  // keep a copy of the grid at every present
+  std::vector<HeadlessFrame> frames;
+  // Once the script is used up, this many Esc keys follow before the test is stopped: the code
+  // under test should have left its loops by then.
+  int escapesAfterScript = 200;
+};
+
+// Installs h as the machine's backend (the machine state is reset: blank grid, colour adapter
+// in mode 3, 80 columns).
+void installHeadless(Headless& h);
+
+// Queues a KeyCode as the BIOS key word that produces it: characters as themselves, codes of
+// 256 and above (scan code * 256 + 0x20) as the scan code with no character.
+void pushKey(Headless& h, uint16_t keyCode);
+void pushKeys(Headless& h, std::initializer_list<uint16_t> keyCodes);
+// Queues the bytes of a CP437 string as typed characters.
+void pushText(Headless& h, std::string_view cp437);

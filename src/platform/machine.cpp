@@ -1,0 +1,89 @@
+#include "platform/machine.h"
+
+namespace {
+
+uint64_t noMicroseconds(void*) { return 0; }
+void noOp(void*) {}
+bool noKey(void*, int) { return false; }
+uint16_t escKey(void*) { return 0x011B; }
+void noSleep(void*, uint32_t) {}
+const char* noEnvironment(void*, const char*) { return nullptr; }
+[[noreturn]] void stop(void*) { __builtin_trap(); }
+
+// Until a backend is installed the machine has no display and no keyboard.
+MachineBackend nullBackend() {
+  MachineBackend b;
+  b.present = noOp;
+  b.keyWaiting = noKey;
+  b.takeKey = escKey;
+  b.microseconds = noMicroseconds;
+  b.sleepMicroseconds = noSleep;
+  b.bell = noOp;
+  b.environment = noEnvironment;
+  b.endOfInput = stop;
+  return b;
+}
+
+MachineState makeState() {
+  MachineState s;
+  s.backend = nullBackend();
+  return s;
+}
+
+MachineState state = makeState();
+uint64_t epochMicroseconds = 0;
+
+}  // namespace
+
+MachineState& machine() { return state; }
+
+void installBackend(const MachineBackend& backend) {
+  state = MachineState{};
+  state.backend = backend;
+  epochMicroseconds = backend.microseconds(backend.context);
+}
+
+uint16_t biosEquipmentWord() { return state.equipmentWord; }
+uint8_t biosVideoMode() { return state.videoMode; }
+uint16_t biosColumnsWord() { return state.columnsWord; }
+
+void biosSetCursorShape(uint16_t shape) { state.cursorShape = shape; }
+uint16_t biosCursorShape() { return state.cursorShape; }
+
+void biosSetCursorPosition(int column, int row) {
+  state.cursorColumn = static_cast<uint8_t>(column);
+  state.cursorRow = static_cast<uint8_t>(row);
+}
+int biosCursorColumn() { return state.cursorColumn; }
+int biosCursorRow() { return state.cursorRow; }
+
+uint32_t biosTickCount() {
+  uint64_t elapsed = state.backend.microseconds(state.backend.context) - epochMicroseconds;
+  // 18.2065 ticks a second = 182065 ticks in 10^10 microseconds.
+  return static_cast<uint32_t>(static_cast<unsigned __int128>(elapsed) * 182065u / 10000000000u);
+}
+
+bool biosKeyWaiting() { return state.backend.keyWaiting(state.backend.context, 0); }
+
+uint16_t biosReadKey() {
+  MachineBackend& b = state.backend;
+  b.present(b.context);
+  while (!b.keyWaiting(b.context, -1)) {
+  }
+  uint16_t word = b.takeKey(b.context);
+  if (word == kKeyWordEndOfInput) b.endOfInput(b.context);
+  return word;
+}
+
+void biosBell() { state.backend.bell(state.backend.context); }
+
+void presentFrame() { state.backend.present(state.backend.context); }
+
+void sleepMicroseconds(uint32_t duration) {
+  state.backend.present(state.backend.context);
+  state.backend.sleepMicroseconds(state.backend.context, duration);
+}
+
+const char* environmentValue(const char* name) {
+  return state.backend.environment(state.backend.context, name);
+}

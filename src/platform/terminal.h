@@ -1,0 +1,14 @@
+// The real terminal as the machine's display and keyboard.
+#pragma once
+
+// While it lives, the terminal is in the viewer's mode (raw keys, alternate screen unless
+// overlay) and is the machine's backend. Destruction, and every other way the program ends
+// (signals, end of input), put the terminal back as it was.
+class TerminalSession {
+ public:
+  // overlay: no alternate screen and no clearing; the last frame stays on exit.
+  explicit TerminalSession(bool overlay);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+};

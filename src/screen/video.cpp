@@ -1,0 +1,86 @@
+#include "screen/video.h"
+
+#include "input/keyboard.h"
+#include "platform/machine.h"
+
+uint16_t videoSegment = kMonoSegment;
+uint16_t screenColumns = 80;
+uint16_t screenRows = 25;
+uint16_t defaultFillChar = 0x20;
+uint16_t defaultWindowAttr = 0x07;
+uint16_t normalAttr = 0x07;
+uint16_t brightAttr = 0x0F;
+uint16_t inverseAttr = 0x70;
+uint16_t currentAttr = 0x07;
+uint16_t delayCount = 1000;
+uint16_t monoDisplay = 0;
+uint16_t savedCursorShape = 0;
+Window* currentWindow = nullptr;
+
+namespace {
+
+Window root;
+
+}  // namespace
+
+Window* rootWindow() { return &root; }
+
+void initScreen() {
+  screenColumns = 80;
+  currentAttr = 0x07;
+  root = Window{};
+  root.width = static_cast<int16_t>(screenColumns);
+  root.height = static_cast<int16_t>(screenRows);
+  root.textAttr = 0x07;
+  root.fillChar = ' ';
+  root.rightLimit = 80;
+  currentWindow = &root;
+
+  if ((biosEquipmentWord() & 0x30) == 0x30) {
+    videoSegment = kMonoSegment;
+    monoDisplay = 1;
+  } else {
+    videoSegment = kColourSegment;
+    monoDisplay = biosVideoMode() == 2 ? 1 : 0;
+  }
+  screenColumns = biosColumnsWord();
+
+  if (const char* mode = environmentValue("MMMODE"); mode && *mode) {
+    uint16_t letter = upperChar(static_cast<uint8_t>(*mode));
+    if (letter == 'B') monoDisplay = 1;
+    if (letter == 'M') {
+      monoDisplay = 1;
+      videoSegment = kMonoSegment;
+    }
+  }
+  calibrateDelay();
+  savedCursorShape = biosCursorShape();
+}
+
+uint16_t mapAttribute(uint16_t attr) {
+  uint16_t a = attr & 0xFF;
+  if (a == 0) return currentAttr;
+  if (monoDisplay) {
+    if (a & 0x07) a |= 0x07;
+    if (a & 0x70) a |= 0x70;
+    return a;
+  }
+  if ((a & 0x70) == 0 && (attr & KeepBackground) == 0) a |= currentWindow->textAttr & 0x70;
+  return a;
+}
+
+void showCursor(uint16_t show) { biosSetCursorShape(show ? savedCursorShape : 0x2000); }
+
+uint16_t cursorColumn() { return static_cast<uint16_t>(biosCursorColumn() + 1); }
+uint16_t cursorRow() { return static_cast<uint16_t>(biosCursorRow() + 1); }
+
+void calibrateDelay() { delayCount = 1000; }
+
+void delayLoop(uint32_t count) {
+  if (delayCount == 0 || count == 0) {
+    presentFrame();
+    return;
+  }
+  uint64_t micros = static_cast<uint64_t>(count) * kDelayUnitMicroseconds / delayCount;
+  sleepMicroseconds(static_cast<uint32_t>(micros));
+}

@@ -1,0 +1,63 @@
+// The one list container: a doubly linked list whose payloads are referenced, copied, or stored
+// inside the nodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct ItemNode {
+  ItemNode* next;
+  ItemNode* prev;
+  // StoreReference and StoreCopy: the payload's address. StoreInline: the first bytes of the
+  // payload itself, which runs on past the end of the record (see itemPayload).
+  void* payload;
+};
+
+inline constexpr uint16_t StoreReference = 0;
+inline constexpr uint16_t StoreCopy = 1;
+inline constexpr uint16_t StoreInline = 2;
+
+struct ItemList {
+  ItemNode* head = nullptr;
+  ItemNode* tail = nullptr;
+  // Counts are 32-bit: a 64 KB entry of blank lines has more lines than 16 bits can count.
+  int32_t count = 0;
+  uint16_t itemSize = 0;
+  int32_t maxCount = 0;  // 0: no limit
+  uint16_t storage = StoreReference;
+};
+
+inline constexpr uint16_t ListErrNone = 0;
+inline constexpr uint16_t ListErrNoMemory = 1;
+inline constexpr uint16_t ListErrFull = 2;
+inline constexpr uint16_t ListErrArgument = 3;
+
+// Why the last failing list operation failed.
+extern uint16_t listError;
+
+// The payload of a node of a list with the given storage mode.
+inline void* itemPayload(ItemNode* node, uint16_t storage) {
+  return storage == StoreInline ? static_cast<void*>(&node->payload) : node->payload;
+}
+template <typename T>
+T* itemAs(ItemNode* node, const ItemList& list) {
+  return static_cast<T*>(itemPayload(node, list.storage));
+}
+
+// Bytes a StoreInline node of `size` payload bytes takes (the TextView grows line nodes in place).
+inline std::size_t inlineNodeSize(std::size_t size) {
+  std::size_t needed = offsetof(ItemNode, payload) + size;
+  return needed < sizeof(ItemNode) ? sizeof(ItemNode) : needed;
+}
+
+void resetList(ItemList* list);
+void createList(ItemList* list, uint16_t itemSize, uint16_t storage, int32_t maxCount);
+void clearList(ItemList* list);
+// 1 on success, 0 on failure (listError says why; the list is unchanged).
+int appendItemSized(ItemList* list, const void* data, std::size_t size);
+int appendItem(ItemList* list, const void* data);
+// The new node, linked just before `before`; null on failure.
+ItemNode* insertItemSized(ItemList* list, ItemNode* before, const void* data, std::size_t size);
+ItemNode* insertItem(ItemList* list, ItemNode* before, const void* data);
+// Unlinks and frees the node; returns its successor, or its predecessor when it was the tail.
+ItemNode* removeItem(ItemList* list, ItemNode* node);

@@ -1,0 +1,30 @@
+// Reading the cell grid in tests: rows of text (CP437 shown as UTF-8) and a parallel layer of
+// attributes drawn with a legend of one character per attribute.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+// Rows [top, top + count) of columns [left, left + width), as UTF-8.
+std::vector<std::string> screenRows(int top = 0, int count = kGridRows, int left = 0,
+                                    int width = kGridColumns);
+std::string screenRow(int row, int left = 0, int width = kGridColumns);
+
+// The same area with each cell's attribute shown by its legend character ('?' when the
+// attribute is not in the legend).
+std::vector<std::string> attributeRows(const std::map<char, uint8_t>& legend, int top = 0,
+                                       int count = kGridRows, int left = 0,
+                                       int width = kGridColumns);
+
+// A test's headless machine: installed and initScreen()-ed, with the grid cleared to spaces in
+// attribute 0x07.
+void startHeadlessScreen(Headless& h);
+
+// Fills the whole grid with one character and attribute (a known background for restore tests).
+void fillScreen(uint8_t character, uint8_t attribute);
+// A copy of the whole grid, to compare before and after.
+std::vector<uint8_t> gridSnapshot();
