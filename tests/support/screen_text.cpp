@@ -3,16 +3,16 @@
 #include "platform/cp437.h"
 #include "screen/video.h"
 
-std::string screenRow(int row, int left, int width) {
+std::string screenLine(int row, int left, int width) {
   std::string out;
   const uint8_t* cells = videoCells();
-  for (int c = left; c < left + width; ++c) out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
+  for (int c = left; c < left + width && c < kGridColumns; ++c) out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
   return out;
 }
 
-std::vector<std::string> screenRows(int top, int count, int left, int width) {
+std::vector<std::string> screenLines(int top, int count, int left, int width) {
   std::vector<std::string> rows;
-  for (int r = top; r < top + count; ++r) rows.push_back(screenRow(r, left, width));
+  for (int r = top; r < top + count; ++r) rows.push_back(screenLine(r, left, width));
   return rows;
 }
 
@@ -24,7 +24,7 @@ std::vector<std::string> attributeRows(const std::map<char, uint8_t>& legend, in
   const uint8_t* cells = videoCells();
   for (int r = top; r < top + count; ++r) {
     std::string row;
-    for (int c = left; c < left + width; ++c) {
+    for (int c = left; c < left + width && c < kGridColumns; ++c) {
       auto it = reverse.find(cells[2 * (r * kGridColumns + c) + 1]);
       row += it == reverse.end() ? '?' : it->second;
     }

@@ -10,9 +10,9 @@
 #include "platform/headless.h"
 
 // Rows [top, top + count) of columns [left, left + width), as UTF-8.
-std::vector<std::string> screenRows(int top = 0, int count = kGridRows, int left = 0,
+std::vector<std::string> screenLines(int top = 0, int count = kGridRows, int left = 0,
                                     int width = kGridColumns);
-std::string screenRow(int row, int left = 0, int width = kGridColumns);
+std::string screenLine(int row, int left = 0, int width = kGridColumns);
 
 // The same area with each cell's attribute shown by its legend character ('?' when the
 // attribute is not in the legend).
