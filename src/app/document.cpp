@@ -1,0 +1,85 @@
+#include "app/document.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "doc/locate.h"
+
+std::FILE* documentFile = nullptr;
+uint32_t documentBase = 0;
+DocumentHeader documentHeader;
+int entryCount = 0;
+EntryRecord entryBuffer;
+
+namespace {
+
+int64_t documentEnd = 0;  // the file's length when it was opened
+
+constexpr int64_t kLeastAttachment = 16;
+
+void reportNoDocument() {
+  std::printf("\n%s\n", kViewerBanner);
+  std::fputs("Readme error: no attached data.\n", stdout);
+  std::fflush(stdout);
+}
+
+int recordsThatFit(int16_t declared, int64_t behind) {
+  if (declared <= 0 || behind < static_cast<int64_t>(kHeaderSize)) return 0;
+  int64_t fit = (behind - static_cast<int64_t>(kHeaderSize)) / static_cast<int64_t>(kRecordSize);
+  return fit < declared ? static_cast<int>(fit) : declared;
+}
+
+}  // namespace
+
+int openDocument(const char* path) {
+  closeDocument();
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return 0;
+  DocumentLocation where = locateDocument(file);
+  if (where.base < 0 || where.base > UINT32_MAX || where.behind() < kLeastAttachment) {
+    std::fclose(file);
+    reportNoDocument();
+    return 0;
+  }
+  DocumentHeader header;
+  if (!readHeaderAt(file, where.base, header)) {
+    std::fclose(file);
+    return 0;
+  }
+  documentFile = file;
+  documentBase = static_cast<uint32_t>(where.base);
+  documentEnd = where.fileLength;
+  documentHeader = header;
+  entryCount = recordsThatFit(header.entryCount, where.behind());
+  return 1;
+}
+
+void closeDocument() {
+  if (documentFile) std::fclose(documentFile);
+  documentFile = nullptr;
+  entryCount = 0;
+}
+
+int readEntryRecord(int index, EntryRecord& record) {
+  if (!documentFile || index < 0 || index >= entryCount) return 0;
+  return readRecordAt(documentFile, documentBase, index, record) ? 1 : 0;
+}
+
+char* readEntryText(const EntryRecord& record) {
+  if (!documentFile) return nullptr;
+  int64_t start = int64_t{documentBase} + record.textOffset;
+  if (start > documentEnd || (start == documentEnd && record.textLength > 0)) return nullptr;
+  auto* text = static_cast<char*>(std::malloc(size_t{record.textLength} + 16));
+  if (!text) return nullptr;
+  size_t got = readSome(documentFile, start, text, record.textLength);
+  text[got] = '\0';
+  return text;
+}
+
+char* findEntryByKey(int16_t key, EntryRecord& record) {
+  for (int i = 0; i < entryCount; ++i) {
+    if (!readEntryRecord(i, record)) return nullptr;
+    if (record.menuKey == key) return readEntryText(record);
+  }
+  return nullptr;
+}

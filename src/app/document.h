@@ -1,0 +1,42 @@
+// The document attached to the viewer's own file: found and opened once at start-up; records
+// and texts are read from the file whenever they are needed, nothing is cached.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "doc/format.h"
+
+// The own file, open for binary reading from openDocument until closeDocument.
+extern std::FILE* documentFile;
+// File offset of the document (the end of the executable image).
+extern uint32_t documentBase;
+extern DocumentHeader documentHeader;
+// Records the file can hold: the header's count, 0 when that is negative, and no more than
+// fit in the file.
+extern int entryCount;
+// The record buffer shared by the topics menu and the special-entry display.
+extern EntryRecord entryBuffer;
+
+// Opens path and reads the header. Returns 1 on success. Returns 0 silently when the file
+// cannot be opened or the header is incomplete; when fewer than 16 bytes lie behind the image it
+// first writes the product banner and "Readme error: no attached data.\n" to standard output.
+int openDocument(const char* path);
+void closeDocument();
+
+// Record index (from 0) into record; 0 when the index is out of range or the record cannot be
+// read in full.
+int readEntryRecord(int index, EntryRecord& record);
+
+// A newly allocated NUL-terminated copy of the record's text, or null (no file, no memory, the
+// text starts beyond the end of the file). A text cut short by the end of the file ends after
+// the bytes that were read. Free it with std::free.
+char* readEntryText(const EntryRecord& record);
+
+// The first record in file order whose menuKey is key goes into record; returns its text as
+// readEntryText does, or null when no record has the key (record then holds the last record
+// read).
+char* findEntryByKey(int16_t key, EntryRecord& record);
+
+// The line the viewer prints before the no-document message.
+inline constexpr const char* kViewerBanner = "selfdoc viewer 0.1.0 - a document that shows itself";

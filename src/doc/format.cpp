@@ -1,0 +1,150 @@
+#include "doc/format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint16_t getU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+int16_t getI16(const uint8_t* p) {
+  return static_cast<int16_t>(getU16(p));
+}
+uint32_t getU32(const uint8_t* p) {
+  return getU16(p) | uint32_t{getU16(p + 2)} << 16;
+}
+
+void putU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void putU32(uint8_t* p, uint32_t v) {
+  putU16(p, static_cast<uint16_t>(v));
+  putU16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// Copies a text field and makes sure it ends with a NUL inside the field.
+void copyField(char* to, const uint8_t* from, size_t size) {
+  std::memcpy(to, from, size);
+  to[size - 1] = '\0';
+}
+
+}  // namespace
+
+DocumentHeader decodeHeader(std::span<const uint8_t, kHeaderSize> bytes) {
+  const uint8_t* b = bytes.data();
+  DocumentHeader h;
+  std::memcpy(h.signature, b, kSignatureSize);
+  copyField(h.title, b + 60, kDocumentTitleSize);
+  h.reserved = getU16(b + 120);
+  h.entryCount = getI16(b + 122);
+  h.screenAttribute = getU16(b + 124);
+  h.introKey = getI16(b + 126);
+  h.statusKey = getI16(b + 128);
+  h.editHelpKey = getI16(b + 130);
+  return h;
+}
+
+EntryRecord decodeRecord(std::span<const uint8_t, kRecordSize> bytes) {
+  const uint8_t* b = bytes.data();
+  EntryRecord r;
+  r.textOffset = getU32(b);
+  r.textLength = getU16(b + 4);
+  r.flags = getU16(b + 6);
+  r.menuKey = getI16(b + 8);
+  r.submenuKey = getI16(b + 10);
+  r.width = getI16(b + 12);
+  r.lineCount = getU16(b + 14);
+  r.frameAttribute = getU16(b + 16);
+  r.textAttribute = getU16(b + 18);
+  r.reserved = getU16(b + 20);
+  copyField(r.title, b + 22, kEntryTitleSize);
+  return r;
+}
+
+void encodeHeader(const DocumentHeader& h, std::span<uint8_t, kHeaderSize> out) {
+  uint8_t* b = out.data();
+  std::memcpy(b, h.signature, kSignatureSize);
+  std::memcpy(b + 60, h.title, kDocumentTitleSize);
+  putU16(b + 120, h.reserved);
+  putU16(b + 122, static_cast<uint16_t>(h.entryCount));
+  putU16(b + 124, h.screenAttribute);
+  putU16(b + 126, static_cast<uint16_t>(h.introKey));
+  putU16(b + 128, static_cast<uint16_t>(h.statusKey));
+  putU16(b + 130, static_cast<uint16_t>(h.editHelpKey));
+}
+
+void encodeRecord(const EntryRecord& r, std::span<uint8_t, kRecordSize> out) {
+  uint8_t* b = out.data();
+  putU32(b, r.textOffset);
+  putU16(b + 4, r.textLength);
+  putU16(b + 6, r.flags);
+  putU16(b + 8, static_cast<uint16_t>(r.menuKey));
+  putU16(b + 10, static_cast<uint16_t>(r.submenuKey));
+  putU16(b + 12, static_cast<uint16_t>(r.width));
+  putU16(b + 14, r.lineCount);
+  putU16(b + 16, r.frameAttribute);
+  putU16(b + 18, r.textAttribute);
+  putU16(b + 20, r.reserved);
+  std::memcpy(b + 22, r.title, kEntryTitleSize);
+}
+
+size_t titleLength(const char* field, size_t size) {
+  const void* nul = std::memchr(field, 0, size - 1);
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : size - 1;
+}
+
+void setTitle(char* field, size_t size, std::string_view text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> records,
+                          std::span<const std::string> texts) {
+  size_t total = kHeaderSize + kRecordSize * records.size();
+  for (const std::string& text : texts) total += text.size();
+  std::string out(total, '\0');
+  auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+
+  std::memset(header.signature, 0, kSignatureSize);
+  std::memcpy(header.signature, kDocumentSignature.data(), kDocumentSignature.size());
+  header.entryCount = static_cast<int16_t>(records.size());
+  encodeHeader(header, std::span<uint8_t, kHeaderSize>(bytes, kHeaderSize));
+
+  uint32_t textOffset = static_cast<uint32_t>(kHeaderSize + kRecordSize * records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EntryRecord record = records[i];
+    record.textOffset = textOffset;
+    record.textLength = static_cast<uint16_t>(texts[i].size());
+    encodeRecord(record, std::span<uint8_t, kRecordSize>(bytes + kHeaderSize + kRecordSize * i,
+                                                         kRecordSize));
+    std::memcpy(bytes + textOffset, texts[i].data(), texts[i].size());
+    textOffset += static_cast<uint32_t>(texts[i].size());
+  }
+  return out;
+}
+
+int computeTextWidth(std::string_view text) {
+  constexpr int kTabStop = 4;
+  int widest = 0;
+  int cells = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == '\n') {
+      widest = std::max(widest, cells);
+      cells = 0;
+    } else if (c == '\t') {
+      cells += kTabStop - cells % kTabStop;
+    } else if (c == 0x03) {
+      ++i;  // the colour byte that follows takes no cell either
+    } else if (c != 0x01 && c != 0x02) {
+      ++cells;
+    }
+  }
+  return std::max(widest, cells) + 1;
+}
+
+int countLineFeeds(std::string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}

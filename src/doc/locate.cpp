@@ -1,0 +1,141 @@
+#include "doc/locate.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint64_t getLittle(const uint8_t* p, int size) {
+  uint64_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+int64_t fileLengthOf(std::FILE* file) {
+  if (fseeko(file, 0, SEEK_END) != 0) return 0;
+  off_t length = ftello(file);
+  return length < 0 ? 0 : static_cast<int64_t>(length);
+}
+
+int64_t dosImageEnd(const uint8_t* start) {
+  int64_t lastPage = getLittle(start + 2, 2);
+  int64_t pages = getLittle(start + 4, 2);
+  if (lastPage == 0) lastPage = 512;
+  return (pages - 1) * 512 + lastPage;
+}
+
+// The layout of one ELF class: where the fields sit and how wide they are.
+struct ElfLayout {
+  int wordSize;  // 4 or 8: offsets and sizes
+  int phOffsetAt, shOffsetAt, ehSizeAt, phEntSizeAt, phNumAt, shEntSizeAt, shNumAt;
+  size_t phEntMin, shEntMin;
+  int pOffsetAt, pFileSizeAt;
+  int shTypeAt, shOffsetAt2, shSizeAt;
+};
+
+constexpr ElfLayout kElf32{4,  0x1C, 0x20, 0x28, 0x2A, 0x2C, 0x2E, 0x30,
+                           32, 40,   0x04, 0x10, 0x04, 0x10, 0x14};
+constexpr ElfLayout kElf64{8,  0x20, 0x28, 0x34, 0x36, 0x38, 0x3A, 0x3C,
+                           56, 64,   0x08, 0x20, 0x04, 0x18, 0x20};
+constexpr uint32_t kSectionNoBits = 8;
+
+// The end of the furthest (offset, size) pair in a table of count entries, or -1 when the table
+// does not lie inside the file.
+template <typename EntryEnd>
+int64_t tableEnd(std::FILE* file, int64_t fileLength, uint64_t offset, size_t count,
+                 size_t entrySize, EntryEnd entryEnd) {
+  uint64_t bytes = uint64_t{count} * entrySize;
+  if (count == 0) return 0;
+  if (offset > static_cast<uint64_t>(fileLength) || bytes > fileLength - offset) return -1;
+  std::vector<uint8_t> table(bytes);
+  if (!readExactly(file, static_cast<int64_t>(offset), table.data(), bytes)) return -1;
+  uint64_t end = offset + bytes;
+  for (size_t i = 0; i < count; ++i) end = std::max(end, entryEnd(table.data() + i * entrySize));
+  return end > uint64_t{INT64_MAX} ? -1 : static_cast<int64_t>(end);
+}
+
+}  // namespace
+
+bool readExactly(std::FILE* file, int64_t offset, void* out, size_t count) {
+  return readSome(file, offset, out, count) == count;
+}
+
+size_t readSome(std::FILE* file, int64_t offset, void* out, size_t count) {
+  if (offset < 0 || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+  return std::fread(out, 1, count, file);
+}
+
+int64_t elfImageEnd(std::FILE* file, int64_t fileLength) {
+  uint8_t h[64] = {};
+  if (!readExactly(file, 0, h, 52) || std::memcmp(h,
+                                                  "\x7f"
+                                                  "ELF",
+                                                  4) != 0)
+    return -1;
+  if (h[5] != 1 || (h[4] != 1 && h[4] != 2)) return -1;  // little-endian, 32 or 64 bits
+  const ElfLayout& e = h[4] == 1 ? kElf32 : kElf64;
+  if (h[4] == 2 && !readExactly(file, 0, h, 64)) return -1;
+  int w = e.wordSize;
+  uint64_t phOffset = getLittle(h + e.phOffsetAt, w);
+  uint64_t shOffset = getLittle(h + e.shOffsetAt, w);
+  size_t phEntSize = getLittle(h + e.phEntSizeAt, 2);
+  size_t shEntSize = getLittle(h + e.shEntSizeAt, 2);
+  size_t phNum = getLittle(h + e.phNumAt, 2);
+  size_t shNum = getLittle(h + e.shNumAt, 2);
+  if ((phNum && phEntSize < e.phEntMin) || (shNum && shEntSize < e.shEntMin)) return -1;
+
+  int64_t programs = tableEnd(file, fileLength, phOffset, phNum, phEntSize, [&](const uint8_t* p) {
+    return getLittle(p + e.pOffsetAt, w) + getLittle(p + e.pFileSizeAt, w);
+  });
+  int64_t sections = tableEnd(file, fileLength, shOffset, shNum, shEntSize, [&](const uint8_t* s) {
+    if (getLittle(s + e.shTypeAt, 4) == kSectionNoBits) return uint64_t{0};
+    return getLittle(s + e.shOffsetAt2, w) + getLittle(s + e.shSizeAt, w);
+  });
+  if (programs < 0 || sections < 0) return -1;
+  return std::max<int64_t>({int64_t(getLittle(h + e.ehSizeAt, 2)), programs, sections});
+}
+
+DocumentLocation locateDocument(std::FILE* file) {
+  DocumentLocation where;
+  where.fileLength = fileLengthOf(file);
+  where.base = where.fileLength;
+  uint8_t start[32] = {};
+  size_t got = readSome(file, 0, start, sizeof start);
+  constexpr size_t kSignatureText = 28;  // the signature's words, without its line end
+  if (got >= 6 && start[0] == 'M' && start[1] == 'Z') {
+    where.kind = ImageKind::Dos;
+    where.base = dosImageEnd(start);
+  } else if (got >= 4 && std::memcmp(start,
+                                     "\x7f"
+                                     "ELF",
+                                     4) == 0) {
+    int64_t end = elfImageEnd(file, where.fileLength);
+    if (end >= 0) {
+      where.kind = ImageKind::Elf;
+      where.base = end;
+    }
+  } else if (got >= kSignatureText &&
+             std::memcmp(start, kDocumentSignature.data(), kSignatureText) == 0) {
+    where.kind = ImageKind::BareDocument;
+    where.base = 0;
+  }
+  return where;
+}
+
+bool readHeaderAt(std::FILE* file, int64_t base, DocumentHeader& header) {
+  uint8_t bytes[kHeaderSize];
+  if (!readExactly(file, base, bytes, kHeaderSize)) return false;
+  header = decodeHeader(bytes);
+  return true;
+}
+
+bool readRecordAt(std::FILE* file, int64_t base, int index, EntryRecord& record) {
+  if (index < 0) return false;
+  uint8_t bytes[kRecordSize];
+  if (!readExactly(file, recordOffset(base, index), bytes, kRecordSize)) return false;
+  record = decodeRecord(bytes);
+  return true;
+}
