@@ -1,21 +1,130 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "app/document.h"
 #include "input/keyboard.h"
+#include "platform/machine.h"
 #include "platform/terminal.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "screen/writing.h"
 
-// The demo screen: background, title row, a marked-up line and a status row, until Esc.
-int viewerMain(int, char**) {
-  TerminalSession terminal(false);
+bool overlayMode = false;
+
+namespace {
+
+constexpr uint16_t kDefaultTitleAttribute = 0x1E;
+constexpr uint16_t kDefaultStatusAttribute = 0x07;
+constexpr uint8_t kLightShade = 0xB0;
+constexpr const char* kOwnFile = "/proc/self/exe";
+
+// The file to read the document from: the running program's own file, or argv[0] where the
+// system does not offer it.
+const char* ownFilePath(const char* argv0) {
+  return access(kOwnFile, R_OK) == 0 ? kOwnFile : argv0;
+}
+
+// The lines of a status text: every line feed ends one, and what follows the last one is one
+// more line.
+std::vector<std::string_view> statusLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+// Shows one loaded entry in an entry window without options.
+void presentEntry(const EntryRecord&, const char*) {}
+
+}  // namespace
+
+bool overlaySwitch(const char* argument) {
+  if (!argument) return false;
+  if (*argument == '-' || *argument == '/') ++argument;
+  return upperChar(static_cast<uint8_t>(*argument)) == 'S';
+}
+
+uint16_t titleRowAttribute() {
+  if (monoDisplay) return inverseAttr;
+  return documentHeader.screenAttribute ? documentHeader.screenAttribute : kDefaultTitleAttribute;
+}
+
+void applyColourSetUp() {}
+
+void paintBackground(uint16_t titleAttribute) {
+  fillBlock(0, 0, 80, 25, defaultWindowAttr, kLightShade);
+  fillRun(1, 1, 80, ' ', titleAttribute);
+  writeText(1, 1, titleAttribute | AlignCentre, headerTitle(documentHeader));
+}
+
+void startScreen() {
   initScreen();
-  fillBlock(0, 0, 80, 25, defaultWindowAttr, 0xB0);
-  fillRun(1, 1, 80, ' ', 0x1E);
-  writeText(1, 1, 0x1E | AlignCentre, "selfdoc \x84 d\x82mo");
-  writeScreenText(10, 12, 0x17, " Press \x01Esc\x01 to leave \x03Nthe\x03@ demo ");
-  fillRunAt(0, 24, 80, ' ', 0x70);
-  writeScreenText(1, 25, 0x70, " \x01" "Esc\x01 Quit");
+  if (overlayMode) return;
+  clearScreen();
+  uint16_t titleAttribute = titleRowAttribute();
+  if (!monoDisplay) applyColourSetUp();
+  paintBackground(titleAttribute);
+}
+
+void showEntryByKey(int16_t key) {
+  if (key == 0) return;
+  char* text = findEntryByKey(key, entryBuffer);
+  if (!text) return;
+  presentEntry(entryBuffer, text);
+  std::free(text);
+}
+
+void paintStatusLine(int16_t key) {
+  if (key == 0) return;
+  EntryRecord record;
+  char* text = findEntryByKey(key, record);
+  if (!text) return;
+  uint16_t attribute = record.textAttribute ? record.textAttribute : kDefaultStatusAttribute;
+  std::vector<std::string_view> lines = statusLines(text);
+  size_t first = lines.size() > kGridRows ? lines.size() - kGridRows : 0;
+  int row = kGridRows - static_cast<int>(lines.size() - first);
+  for (size_t i = first; i < lines.size(); ++i, ++row) {
+    fillRunAt(0, row, 80, ' ', attribute);
+    writeScreenText(1, row + 1, attribute, lines[i]);
+  }
+  std::free(text);
+}
+
+void showIntroAndStatus() {
+  showEntryByKey(documentHeader.introKey);
+  paintStatusLine(documentHeader.statusKey);
+}
+
+void runTopics() {
   while (readKey() != KeyEsc) {
   }
+}
+
+void shutDown() {
+  closeDocument();
+  if (!overlayMode) restoreScreen();
+}
+
+int runViewer(const char* path, const char* switchArgument) {
+  overlayMode = overlaySwitch(switchArgument);
+  if (!openDocument(path)) return 0;
+  TerminalSession terminal(overlayMode);
+  startScreen();
+  showIntroAndStatus();
+  runTopics();
+  shutDown();
   return 0;
+}
+
+int viewerMain(int argc, char** argv) {
+  const char* argv0 = argc > 0 ? argv[0] : nullptr;
+  return runViewer(ownFilePath(argv0), argc > 1 ? argv[1] : nullptr);
 }

@@ -1,5 +1,34 @@
-// The viewer's entry point.
+// The viewer's entry point: the S switch, start-up, the special entries and shutdown.
 #pragma once
 
-// argv[0] (or /proc/self/exe) is the file carrying the document; argv[1] the optional switch.
+#include <cstdint>
+
+// Overlay mode: draw over whatever the screen shows and leave it as it is at the end.
+extern bool overlayMode;
+
+// argv[0] (the file carrying the document when /proc/self/exe cannot be read) and the optional
+// switch in argv[1]. Returns the exit code (always 0).
 int viewerMain(int argc, char** argv);
+
+// Shows the document in path with the switch argument (null: none), as the stub does for its own
+// file. Returns the exit code (always 0).
+int runViewer(const char* path, const char* switchArgument);
+
+// True when the switch's first letter, after one optional "-" or "/", is S or s.
+bool overlaySwitch(const char* argument);
+
+// The steps of a run once the document is open, in order; runViewer calls them inside a
+// terminal session, tests call them directly over the headless machine.
+void startScreen();            // initScreen; unless overlay: clear, colours, background
+uint16_t titleRowAttribute();  // inverse on monochrome, else the header's or 0x1E
+void applyColourSetUp();       // the colour displays' attributes of the viewer's templates
+void paintBackground(uint16_t titleAttribute);  // the light-shade screen and the title row
+void showIntroAndStatus();                      // the intro entry, then the status line
+void runTopics();                               // the top-level topics menu, until Esc
+void shutDown();  // close the document; unless overlay, restore the screen
+
+// Shows the entry whose menuKey is key in an entry window without options; key 0 does nothing.
+void showEntryByKey(int16_t key);
+// Paints the entry whose menuKey is key on the bottom rows, its last line on the bottom row; a
+// text of more lines than the screen has rows shows its last lines. Key 0 does nothing.
+void paintStatusLine(int16_t key);
