@@ -1,0 +1,61 @@
+// The printer ports LPT1 to LPT3, standing in for the BIOS printer service.
+//
+// SELFDOC_LPT1, SELFDOC_LPT2 and SELFDOC_LPT3 say where each port's output goes:
+//   - a file path: the output is appended to the file (created when missing);
+//   - a device (a path under /dev/, or any character device): written as it is;
+//   - "|command": the output is piped to `/bin/sh -c command`, one command run per job.
+// An unset LPT1 is "|lp" when lp is on the PATH. An unset port is off line.
+//
+// A destination is opened by the first byte of a job and closed by printerEndJob. Plain-text
+// jobs to a file or a command go out as UTF-8 (CP437 characters as their Unicode forms); raw jobs
+// and everything sent to a device go out byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr int kPrinterPortCount = 3;
+
+// Status bits of the BIOS printer service. PrinterTimeOut means the byte was not taken; with it,
+// PrinterOffLine says the destination could not be opened (or its command could not start) and
+// PrinterOutOfPaper that it stopped taking data (the command died, the disk is full).
+inline constexpr uint8_t PrinterTimeOut = 0x01;
+inline constexpr uint8_t PrinterSelected = 0x10;
+inline constexpr uint8_t PrinterOutOfPaper = 0x20;
+inline constexpr uint8_t PrinterOffLine = 0x80;
+
+enum class PrinterMode : uint8_t {
+  Text,  // CP437 bytes 0x7F to 0xFF become UTF-8 on files and commands
+  Raw,   // every byte as it is
+};
+
+// Interrupt 17h service 00h: prints one byte on port 0 to 2; returns the status byte.
+// PrinterTimeOut is set when the byte was not taken; a later call retries the destination.
+uint8_t biosPrintCharacter(int port, uint8_t byte);
+// Service 01h: ends any output still open on the port (as printerEndJob) and returns the status.
+uint8_t biosInitialisePrinter(int port);
+// Service 02h: the port's status without printing: PrinterSelected when a destination is
+// configured and no failure is pending, else the failure's bits.
+uint8_t biosPrinterStatus(int port);
+
+// Writes what the port holds back; PrinterTimeOut set when the destination did not take it, as
+// for biosPrintCharacter, and a later call tries again.
+uint8_t printerFlush(int port);
+
+// Starts a job: the mode holds for every byte until the next job.
+void printerBeginJob(int port, PrinterMode mode);
+
+// What became of a job's command. A file or device job, or a cancelled one, always ends ok.
+struct PrinterJobOutcome {
+  bool ok = true;
+  int exitStatus = 0;   // the command's exit status; 128 + n when signal n ended it
+  std::string command;  // the command that ran
+  std::string output;   // the first line the command wrote on its standard output or error
+};
+
+// Ends a job: flushes, closes the destination and waits for its command. With cancelled set a
+// command still running is stopped first, so a spooler does not queue half a job.
+PrinterJobOutcome printerEndJob(int port, bool cancelled);
+
+// Where the port's output goes now: the configured value, or "" when the port is off line.
+std::string printerDestination(int port);
