@@ -18,8 +18,9 @@ void present(void* context) {
   }
 }
 
-bool keyWaiting(void* context, int) {
+bool keyWaiting(void* context, int timeoutMs) {
   Headless& h = self(context);
+  if (timeoutMs >= 0 && h.pollsSeeNoKeys) return false;
   return !h.keys.empty() || h.escapesAfterScript > 0;
 }
 

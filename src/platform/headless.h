@@ -29,6 +29,9 @@ struct Headless {
   // Once the script is used up, this many Esc keys follow before the test is stopped: the code
   // under test should have left its loops by then.
   int escapesAfterScript = 200;
+  // When set, a poll (biosKeyWaiting) finds no key: the scripted keys arrive only while the code
+  // waits for one, so code that throws away keys typed ahead keeps the script's keys.
+  bool pollsSeeNoKeys = false;
 };
 
 // Installs h as the machine's backend (the machine state is reset: blank grid, colour adapter
