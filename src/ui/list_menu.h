@@ -1,0 +1,49 @@
+// A vertical list of the items of an ItemList in the current window: a highlight bar moved by
+// the cursor keys, scrolling when it leaves the visible rows, every other key handed to the
+// caller's key handler.
+#pragma once
+
+#include <cstdint>
+
+#include "input/keyboard.h"
+#include "ui/item_list.h"
+
+// Flags passed to drawItem.
+inline constexpr uint16_t DrawSingleRow = 0x01;
+inline constexpr uint16_t DrawSelected = 0x20;
+inline constexpr uint16_t DrawFirstRow = 0x40;
+inline constexpr uint16_t DrawLastRow = 0x80;
+
+struct MenuSpec;
+
+// The text of one row: a NUL-terminated, possibly marked-up string valid until the next call.
+using MenuDrawItem = const char* (*)(ItemList* list, ItemNode* node, uint16_t flags);
+// Called with the key, the window row of the bar, the menu and the current node, which it may
+// replace by another node of the list. A result of 2 or more is then processed as if typed.
+using MenuKeyHandler = int (*)(KeyCode key, int row, MenuSpec* spec, ItemNode** current);
+
+struct MenuSpec {
+  ItemList* list = nullptr;  // the items
+  MenuDrawItem drawItem = nullptr;
+  MenuKeyHandler onKey = nullptr;  // null: only Ctrl+Enter accepts, other keys are ignored
+  uint16_t column = 0;             // window column of the rows' first cell (writeText coordinates)
+  uint16_t row = 0;                // window row of the first visible row
+  uint16_t width = 0;              // cells per row
+  int16_t rows = 0;                // visible rows
+  uint16_t resultKey = 0;          // on return: 13 accepted, 27 cancelled
+  void* resultValue = nullptr;     // on return: the accepted node's payload, or null
+  uint16_t edgeExits = 0;
+  uint16_t idleSeconds = 0;
+  uint16_t options = 0;
+  uint16_t reserved = 0;
+  uint8_t itemAttr = 0;     // 0: normalAttr
+  uint8_t barAttr = 0;      // 0: inverseAttr
+  void* context = nullptr;  // the caller's own data for its callbacks; the menu never reads it
+};
+
+// Runs the menu until Enter is accepted or Esc cancels; returns resultKey. Rows and width are cut
+// to the current window's interior. An empty list (or one without drawItem) shows blank rows and
+// ends at once with 27, reading no key.
+uint16_t runListMenu(MenuSpec* spec);
+// Repaints every visible row from the node `top` on (rows past the last item stay blank).
+void drawMenuRows(MenuSpec* spec, ItemNode* top);
