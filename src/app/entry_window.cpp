@@ -1,0 +1,407 @@
+#include "app/entry_window.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/document.h"
+#include "app/save_entry.h"
+#include "app/startup.h"
+#include "screen/video.h"
+#include "screen/writing.h"
+#include "text/text_display.h"
+#include "text/text_editing.h"
+#include "text/text_navigation.h"
+#include "text/text_search.h"
+#include "text/text_view.h"
+
+WindowSpec entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
+
+const MenuItem optionItems[5] = {
+    {.hotLetter = 'F',
+     .value = 0,
+     .text = "\x01"
+             "F\x01ind text   <F7>"},
+    {.hotLetter = 'A',
+     .value = 1,
+     .text = "find \x01"
+             "A\x01gain  <F8>"},
+    {.hotLetter = 'P', .value = 2, .text = "\x01P\x01rint entry     "},
+    {.hotLetter = 'S',
+     .value = 3,
+     .text = "\x01S\x01"
+             "ave entry      "},
+    {.hotLetter = 'E',
+     .value = 4,
+     .text = "\x01"
+             "E\x01"
+             "dit entry      "},
+};
+
+namespace {
+
+constexpr int kMaxViewRows = 20;
+constexpr int kMinWindowWidth = 25;
+constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \x01<F10>\x01 options";
+constexpr char kHintPlain[] = "\x18\x19 PgUp/Dn";
+
+// One open entry window.
+struct EntryWindow {
+  TextView* view;
+  EntryRecord record;  // a copy: nested windows reuse the shared record buffer
+  char* searchText;
+  bool options;
+  bool editMode = false;
+  bool matchShown = false;
+  int width = 0;  // the window's, frame included
+  int height = 0;
+  uint16_t flags = 0;
+};
+
+// Result of one key: keep running, or close the window and return the key code.
+struct KeyResult {
+  bool close = false;
+  KeyCode result = 0;
+};
+constexpr KeyResult kKeepRunning{};
+constexpr KeyResult closeWith(KeyCode result) {
+  return {true, result};
+}
+
+int frameStyleFor(uint16_t entryFlags, int style) {
+  if (entryFlags & EntryFrameBlank) style = 5;
+  if (entryFlags & EntryFrameDouble) style = 1;
+  if (entryFlags & EntryFrameBlock) style = 2;
+  return style;
+}
+
+// Fits the window and the view to the entry's lines and width.
+void sizeWindow(WindowSpec& spec, TextView* view, const EntryRecord& record) {
+  int lines = view->lineCount;
+  if (lines < kMaxViewRows) {
+    spec.height = static_cast<uint8_t>(lines + 2);
+    spec.row = static_cast<uint8_t>((screenRows - (lines + 2)) / 2 + 1);
+    view->height = static_cast<int16_t>(lines);
+  }
+  int margins = 2 * view->left;
+  if (record.width < 79 - margins) {
+    // A width of 0 or less would leave the view no cells: such a window gets the least width.
+    int textWidth = record.width > 0 ? record.width : kMinWindowWidth - margins;
+    spec.width = static_cast<uint8_t>(textWidth + margins);
+    spec.column = static_cast<uint8_t>((screenColumns - spec.width) / 2 + 1);
+    view->lastColumn = static_cast<int16_t>(textWidth);
+  }
+  if (spec.width < kMinWindowWidth) spec.width = kMinWindowWidth;
+  view->width = static_cast<uint8_t>(view->lastColumn + 1);
+}
+
+void writeTitle(const EntryWindow& w) {
+  writeTextf(0, 0, (w.flags & 0xFF) | AlignCentre, " %.*s ",
+             static_cast<int>(recordTitle(w.record).size()), recordTitle(w.record).data());
+}
+
+void writeCounter(const EntryWindow& w) {
+  uint16_t column = cursorColumn();
+  uint16_t row = cursorRow();
+  writeTextf(w.width - 18, w.height - 1, normalAttr, " Line %d of %d ", w.view->current->number,
+             w.view->lineCount);
+  setCursorAt(column, row);
+}
+
+KeyResult closeEntry(EntryWindow& w, KeyCode result) {
+  releaseText(w.view);
+  closeWindow();
+  (void)w;
+  return closeWith(result);
+}
+
+KeyResult findNext(EntryWindow& w) {
+  if (!w.searchText) return kKeepRunning;
+  if (findText(w.view, FindIgnoreCase | FindMark, w.searchText) == 0) return closeWith(KeyF8);
+  redraw(w.view, RedrawAll);
+  w.matchShown = true;
+  return kKeepRunning;
+}
+
+void nextMarker(TextView* view) {
+  char marker[] = "[";
+  if (findText(view, 0, marker) == 0) findText(view, FindFromTop, marker);
+  redraw(view, RedrawAll);
+}
+
+// Makes line the current one, keeping the cursor's column where the line allows.
+void moveToLine(TextView* view, TextLine* line) {
+  commitLine(view);
+  if (!setCurrentLine(view, line)) return;
+  if (view->column > line->length) view->column = line->length;
+  redraw(view, RedrawAll);
+}
+
+// Ctrl+W: the text moves down one row under the cursor.
+void scrollTextDown(TextView* view) {
+  if (view->row < view->height - 1) {
+    ++view->row;
+    redraw(view, RedrawAll);
+  } else if (view->current->prev) {
+    moveToLine(view, view->current->prev);
+  }
+}
+
+// Ctrl+Z: the text moves up one row.
+void scrollTextUp(TextView* view) {
+  if (view->row > 0) {
+    --view->row;
+    redraw(view, RedrawAll);
+    return;
+  }
+  TextLine* next = view->current->next;
+  if (!next) return;
+  if (next->next) {
+    moveToLine(view, next);
+  } else {
+    redraw(view, RedrawAll);
+  }
+}
+
+// Ctrl+T: deletes the blanks or the word characters from the cursor on.
+void deleteWord(TextView* view) {
+  bool blanks = isBlankChar(charAtCursor(view));
+  while (isBlankChar(charAtCursor(view)) == blanks && deleteChar(view)) {
+  }
+}
+
+void deleteToLineEnd(TextView* view) {
+  setRedraw(view, 0);
+  while (charAtCursor(view) != '\n' && deleteChar(view)) {
+  }
+  setRedraw(view, 1);
+  redraw(view, RedrawLine);
+}
+
+// Printing hooks in here: it commits the line under the cursor and runs the print dialog.
+void printFromEntryWindow(TextView* view) {
+  commitLine(view);
+}
+
+void toggleEdit(EntryWindow& w) {
+  if (!w.editMode) {
+    showEntryByKey(documentHeader.editHelpKey);
+    writeText(w.width - 6, 0, 0x0F, "EDIT");
+  } else {
+    drawTitle(" ");
+    writeTitle(w);
+  }
+  redraw(w.view, RedrawCursor);
+  w.editMode = !w.editMode;
+}
+
+KeyResult optionsMenu(EntryWindow& w) {
+  MenuItem items[5];
+  int count = 0;
+  items[count++] = optionItems[0];
+  items[count++] = optionItems[1];
+  if (w.record.flags & EntryPrint) items[count++] = optionItems[2];
+  if (w.record.flags & EntrySave) items[count++] = optionItems[3];
+  if (w.record.flags & EntryEdit) items[count++] = optionItems[4];
+  OptionMenuSpec header = entryMenuSpec;
+  header.count = static_cast<int16_t>(count);
+  if (runOptionMenu(0, 0, optionMenuStyle, &header, items) == KeyEsc) return kKeepRunning;
+  switch (header.resultValue) {
+    case 0:
+      return closeEntry(w, KeyF7);
+    case 1: {
+      KeyResult result = findNext(w);
+      return result.close ? closeEntry(w, result.result) : result;
+    }
+    case 2:
+      printFromEntryWindow(w.view);
+      break;
+    case 3:
+      commitLine(w.view);
+      saveEntry(w.view);
+      break;
+    case 4:
+      toggleEdit(w);
+      break;
+  }
+  return kKeepRunning;
+}
+
+// The keys that work in edit mode only. Returns false for keys it does not know.
+bool editKey(EntryWindow& w, KeyCode key) {
+  TextView* view = w.view;
+  switch (key) {
+    case KeyBackspace:
+      if (charLeft(view)) deleteChar(view);
+      return true;
+    case KeyCtrlP:
+      insertChar(view, static_cast<uint8_t>(readKey() & 0xFF));
+      return true;
+    case KeyCtrlT:
+      deleteWord(view);
+      return true;
+    case KeyCtrlY:
+      deleteLine(view);
+      return true;
+    case KeyIns:
+      view->insertMode = !view->insertMode;
+      return true;
+    case KeyDel:
+      deleteChar(view);
+      return true;
+    case KeyCtrlEnd:
+      deleteToLineEnd(view);
+      return true;
+    case KeyEnter:
+      breakLine(view);
+      return true;
+  }
+  if (key >= 32 && key <= 255) {
+    insertChar(view, static_cast<uint8_t>(key));
+    return true;
+  }
+  return false;
+}
+
+// The keys that move through the text, in both modes. Returns false for keys it does not know.
+bool moveKey(TextView* view, KeyCode key) {
+  switch (key) {
+    case KeyCtrlC:
+    case KeyPgDn:
+      pageDown(view);
+      return true;
+    case KeyCtrlR:
+    case KeyPgUp:
+      pageUp(view);
+      return true;
+    case KeyTab:
+      nextMarker(view);
+      return true;
+    case KeyCtrlW:
+      scrollTextDown(view);
+      return true;
+    case KeyCtrlZ:
+      scrollTextUp(view);
+      return true;
+    case KeyHome:
+      lineStart(view);
+      return true;
+    case KeyUp:
+      lineUp(view);
+      return true;
+    case KeyLeft:
+      charLeft(view);
+      return true;
+    case KeyRight:
+      charRight(view);
+      return true;
+    case KeyEnd:
+      lineEnd(view);
+      return true;
+    case KeyDown:
+      lineDown(view);
+      return true;
+    case KeyCtrlLeft:
+      wordLeft(view);
+      return true;
+    case KeyCtrlRight:
+      wordRight(view);
+      return true;
+    case KeyCtrlPgDn:
+      goBottom(view);
+      return true;
+    case KeyCtrlPgUp:
+      goTop(view);
+      return true;
+  }
+  return false;
+}
+
+KeyResult handleKey(EntryWindow& w, KeyCode key) {
+  switch (key) {
+    case KeyEsc:
+      return closeEntry(w, 0);
+    case KeyF7:
+      return closeEntry(w, KeyF7);
+    case KeyF8: {
+      KeyResult result = findNext(w);
+      return result.close ? closeEntry(w, result.result) : result;
+    }
+    case KeyF10:
+      return w.options ? optionsMenu(w) : kKeepRunning;
+    case KeyEnter:
+      if (!w.editMode) return closeEntry(w, 0);
+      break;
+  }
+  if (moveKey(w.view, key)) return kKeepRunning;
+  if (w.editMode) editKey(w, key);
+  return kKeepRunning;
+}
+
+// Opens the window and shows the text; false when the text could not be loaded.
+bool openEntryWindow(EntryWindow& w) {
+  TextView* view = w.view;
+  WindowSpec spec = entryWindowSpec;
+  if (w.record.frameAttribute != 0)
+    spec.flags = static_cast<uint16_t>((spec.flags & 0xFF00) | w.record.frameAttribute);
+  view->attribute = spec.textAttr;
+  if (w.record.textAttribute != 0) {
+    spec.textAttr = static_cast<uint8_t>(w.record.textAttribute & 0xFF);
+    view->attribute = spec.textAttr;
+  }
+  view->drawing = 0xFF;
+  loadText(view);
+  if (view->error != 0) {
+    releaseText(view);
+    return false;
+  }
+  sizeWindow(spec, view, w.record);
+  spec.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, spec.style));
+  if (!openWindow(&spec)) {
+    releaseText(view);
+    return false;
+  }
+  w.width = currentWindow->width;
+  w.height = currentWindow->height;
+  w.flags = spec.flags;
+  if (w.searchText && findText(view, FindFromTop | FindIgnoreCase | FindMark, w.searchText) > 0)
+    w.matchShown = true;
+  redraw(view, RedrawAll);
+  writeTitle(w);
+  writeText(2, w.height - 1, normalAttr, w.options ? kHintWithOptions : kHintPlain);
+  redraw(view, RedrawCursor);
+  return true;
+}
+
+}  // namespace
+
+KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchText, bool options) {
+  EntryWindow w{view, *record, searchText, options};
+  if (!openEntryWindow(w)) return 0;
+  for (;;) {
+    writeCounter(w);
+    KeyCode key = readKey();
+    if (w.matchShown) {
+      w.matchShown = false;
+      view->markLine = 0;
+      view->markColumn = 0;
+      redraw(view, RedrawLine);
+    }
+    KeyResult result = handleKey(w, key);
+    if (result.close) return result.result;
+  }
+}
+
+KeyCode showEntry(const EntryRecord* record, char* searchText, bool options) {
+  auto* view = new (std::nothrow) TextView(textViewTemplate);
+  if (!view) return 0;
+  KeyCode result = 0;
+  if (char* text = readEntryText(*record)) {
+    view->text = text;
+    result = runEntryWindow(view, record, searchText, options);
+    free(text);
+  }
+  releaseText(view);
+  delete view;
+  return result;
+}

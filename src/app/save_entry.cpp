@@ -1,0 +1,113 @@
+#include "app/save_entry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/search.h"
+#include "screen/video.h"
+#include "text/text_view.h"
+#include "ui/input_field.h"
+#include "ui/message_box.h"
+
+namespace {
+
+// The temporary file lives in the target's directory, so the final rename never crosses file
+// systems and either replaces the target whole or leaves it alone.
+std::string temporaryNameFor(std::string_view path) {
+  size_t slash = path.rfind('/');
+  std::string_view directory = slash == std::string_view::npos ? "." : path.substr(0, slash + 1);
+  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string name(directory);
+  if (slash == std::string_view::npos) name += '/';
+  name += '.';
+  name += base;
+  name += ".XXXXXX";
+  return name;
+}
+
+// A replaced file keeps its permissions; a new one gets those a plain create would give it.
+mode_t modeForTarget(const char* path) {
+  struct stat status;
+  if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool isDirectory(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The temporary file, removed again unless it was renamed into place.
+struct PendingFile {
+  std::string name;
+  FILE* file = nullptr;
+  bool placed = false;
+  ~PendingFile() {
+    if (file) fclose(file);
+    if (!placed && !name.empty()) unlink(name.c_str());
+  }
+};
+
+bool writeLines(FILE* file, LineSource lines) {
+  std::string_view line;
+  while (lines.next(lines.context, &line)) {
+    if (fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
+    if (fwrite("\r\n", 1, 2, file) != 2) return false;
+  }
+  return true;
+}
+
+bool nextViewLine(void* context, std::string_view* line) {
+  auto* cursor = static_cast<const TextLine**>(context);
+  const TextLine* text = *cursor;
+  if (!text) return false;
+  size_t length = text->length > 0 ? static_cast<size_t>(text->length) : 0;
+  *line = std::string_view(text->text, strnlen(text->text, length));
+  *cursor = text->next;
+  return true;
+}
+
+void reportSaveFailure() {
+  ItemList message;
+  newMessage(&message);
+  addMessageLine(&message, brightAttr | AlignCentre, "Failed saving to file!");
+  showMessage(&message, "File exists", 0x21, 4);
+}
+
+}  // namespace
+
+int writeLinesToFile(const char* path, LineSource lines) {
+  if (!path || !*path || isDirectory(path)) return 0;
+  mode_t mode = modeForTarget(path);
+  PendingFile pending;
+  std::string name = temporaryNameFor(path);
+  int descriptor = mkstemp(name.data());
+  if (descriptor < 0) return 0;
+  pending.name = name;
+  pending.file = fdopen(descriptor, "wb");
+  if (!pending.file) {
+    close(descriptor);
+    return 0;
+  }
+  bool written = writeLines(pending.file, lines) && fflush(pending.file) == 0 &&
+                 fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
+  bool closed = fclose(pending.file) == 0;
+  pending.file = nullptr;
+  if (!written || !closed || rename(pending.name.c_str(), path) != 0) return 0;
+  pending.placed = true;
+  return 1;
+}
+
+void saveEntry(TextView* view) {
+  char name[66] = "";
+  if (!promptText(name, " Save as what file? ", FieldFileName, 64, 1)) return;
+  const TextLine* cursor = firstLine(view);
+  if (!writeLinesToFile(name, LineSource{nextViewLine, &cursor})) reportSaveFailure();
+}

@@ -1,0 +1,25 @@
+// The topics menu: a pop-up list of the entries of one menu key; entries open in entry windows or
+// in submenus, and F7, F8 and F10 search the whole document.
+#pragma once
+
+#include <cstdint>
+
+#include "input/keyboard.h"
+#include "screen/windows.h"
+#include "ui/item_list.h"
+#include "ui/list_menu.h"
+
+// Templates copied by every topics menu; start-up sets their colours on colour displays.
+extern WindowSpec topicsWindowSpec;
+extern MenuSpec topicsMenuSpec;
+// Column offset of submenu windows: 2 more for every submenu open.
+extern int16_t menuNesting;
+
+// Runs the menu of the entries whose menuKey is key, titled title, until Esc. Shows nothing when
+// no entry has the key.
+void topicsMenu(int16_t key, const char* title);
+
+// The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
+const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags);
+// Enter opens the entry or its submenu; F7, F8 and F10 search. Returns the next key for the menu.
+int handleTopicKey(KeyCode key, int row, MenuSpec* spec, ItemNode** current);
