@@ -1,5 +1,337 @@
 #include "platform/terminal.h"
 
-// Placeholder until the terminal backend lands: the null machine, no display.
-TerminalSession::TerminalSession(bool) {}
-TerminalSession::~TerminalSession() {}
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/frame_diff.h"
+#include "platform/key_decoder.h"
+#include "platform/machine.h"
+#include "platform/terminal_restore.h"
+
+namespace {
+
+constexpr char kResized = 'w';
+constexpr char kContinued = 'c';
+
+struct Terminal {
+  bool active = false;
+  bool overlay = false;
+  int inFd = STDIN_FILENO;
+  int outFd = STDOUT_FILENO;
+  bool rawModes = false;  // inFd is a terminal in raw mode
+  termios raw{};
+  std::string enterBytes;  // the modes the session sets, sent again after a stop
+  int wakePipe[2] = {-1, -1};
+  KeyDecoder decoder;
+  uint64_t lastByteAt = 0;
+  bool inputEnded = false;
+  FrameRenderer renderer;
+  int columns = kGridColumns;
+  int rows = kGridRows;
+  bool noticeShown = false;
+};
+
+// The machine backend and the signal handlers reach the one session here.
+Terminal term;
+
+uint64_t nowMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+[[noreturn]] void endProgram() {
+  endTerminalChanges();
+  term.active = false;
+  std::exit(0);
+}
+
+// Writes everything, waiting while the terminal is busy. A terminal that went away ends the
+// program, its state restored as far as it can be.
+void writeOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(term.outFd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      pollfd out{term.outFd, POLLOUT, 0};
+      poll(&out, 1, 100);
+    } else {
+      endProgram();
+    }
+  }
+}
+
+void onResize(int) {
+  int savedErrno = errno;
+  [[maybe_unused]] ssize_t n = write(term.wakePipe[1], &kResized, 1);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  int savedErrno = errno;
+  [[maybe_unused]] ssize_t n = write(term.wakePipe[1], &kContinued, 1);
+  errno = savedErrno;
+}
+
+void readTerminalSize() {
+  winsize size{};
+  bool known =
+      ioctl(term.outFd, TIOCGWINSZ, &size) == 0 || ioctl(term.inFd, TIOCGWINSZ, &size) == 0;
+  term.columns = known && size.ws_col ? size.ws_col : kGridColumns;
+  term.rows = known && size.ws_row ? size.ws_row : kGridRows;
+}
+
+bool tooSmall() {
+  return term.columns < kGridColumns || term.rows < kGridRows;
+}
+
+std::string absoluteCursor(int row, int column) {
+  return "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Overlay: the last frame stays and the cursor goes to the line below it.
+void setOverlayEnding() {
+  if (!term.overlay) return;
+  if (tooSmall()) return setRestorePrefix("\x1B[0m\x1B[2J\x1B[H");
+  int below = term.renderer.originRow + kGridRows;
+  if (below < term.rows) return setRestorePrefix("\x1B[0m" + absoluteCursor(below, 0));
+  setRestorePrefix("\x1B[0m" + absoluteCursor(term.rows - 1, 0) + "\r\n");
+}
+
+void applyTerminalSize() {
+  readTerminalSize();
+  term.noticeShown = false;
+  if (!tooSmall()) placeGrid(term.renderer, term.columns, term.rows);
+  setOverlayEnding();
+}
+
+void showSizeNotice() {
+  if (term.noticeShown) return;
+  std::string text = "Please make the terminal at least 80x25 (it is " +
+                     std::to_string(term.columns) + "x" + std::to_string(term.rows) + " now)";
+  text.resize(std::min<size_t>(text.size(), static_cast<size_t>(term.columns)));
+  writeOut("\x1B[?25l\x1B[0m\x1B[2J\x1B[H" + text);
+  term.noticeShown = true;
+}
+
+// After a stop the shell may have changed the modes: set them again and repaint everything.
+void reenterModes() {
+  if (term.rawModes) tcsetattr(term.inFd, TCSANOW, &term.raw);
+  writeOut(term.enterBytes);
+}
+
+void handleWakeups() {
+  char notes[64];
+  bool resized = false;
+  ssize_t n;
+  while ((n = read(term.wakePipe[0], notes, sizeof notes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (notes[i] == kContinued) reenterModes();
+      resized = true;
+    }
+  }
+  if (resized) applyTerminalSize();
+}
+
+void presentNow() {
+  if (!term.active) return;
+  handleWakeups();
+  if (tooSmall()) return showSizeNotice();
+  const MachineState& m = machine();
+  FrameRenderer& r = term.renderer;
+  renderFrame(r, m.cells, m.cursorShape, m.cursorColumn, m.cursorRow);
+  if (r.writer.out.empty()) return;
+  writeOut(r.writer.out);  // the whole frame in one write
+  r.writer.out.clear();
+}
+
+void readInput() {
+  uint8_t bytes[256];
+  ssize_t n = read(term.inFd, bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    timeOutKeyDecoder(term.decoder);  // an ESC just before the end is the Esc key
+    term.inputEnded = true;
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i) feedKeyDecoder(term.decoder, bytes[i]);
+  term.lastByteAt = nowMicroseconds();
+}
+
+int millisecondsUntil(uint64_t when, uint64_t now) {
+  return when <= now ? 0 : static_cast<int>((when - now + 999) / 1000);
+}
+
+// The poll timeout: until the caller's deadline, or sooner when a pending ESC is to be settled.
+int pollTimeout(uint64_t deadline, bool limited, uint64_t now) {
+  int wait = limited ? millisecondsUntil(deadline, now) : -1;
+  if (keyDecoderMidSequence(term.decoder)) {
+    int settle = millisecondsUntil(term.lastByteAt + kEscapeTimeoutMs * 1000u, now);
+    wait = wait < 0 ? settle : std::min(wait, settle);
+  }
+  return wait;
+}
+
+bool keyReady() {
+  return !term.decoder.keys.empty() || term.inputEnded;
+}
+
+bool terminalKeyWaiting(void*, int timeoutMs) {
+  if (!term.active) return true;
+  uint64_t deadline =
+      nowMicroseconds() + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0) * 1000u;
+  for (bool first = true;; first = false) {
+    uint64_t now = nowMicroseconds();
+    if (keyDecoderMidSequence(term.decoder) && now >= term.lastByteAt + kEscapeTimeoutMs * 1000u) {
+      timeOutKeyDecoder(term.decoder);
+    }
+    if (keyReady()) return true;
+    if (!first && timeoutMs >= 0 && now >= deadline) return false;
+    pollfd fds[2] = {{term.inFd, POLLIN, 0}, {term.wakePipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, pollTimeout(deadline, timeoutMs >= 0, now));
+    if (n < 0 && errno != EINTR) term.inputEnded = true;
+    if (n <= 0) continue;
+    if (fds[1].revents) presentNow();  // resized or continued: redraw while waiting
+    if (fds[0].revents) readInput();
+  }
+}
+
+uint16_t terminalTakeKey(void* context) {
+  if (!keyReady()) terminalKeyWaiting(context, -1);
+  if (term.decoder.keys.empty()) return kKeyWordEndOfInput;
+  uint16_t word = term.decoder.keys.front();
+  term.decoder.keys.pop_front();
+  return word;
+}
+
+void terminalPresent(void*) {
+  presentNow();
+}
+
+uint64_t terminalMicroseconds(void*) {
+  return nowMicroseconds();
+}
+
+void terminalSleep(void*, uint32_t duration) {
+  timespec left{static_cast<time_t>(duration / 1000000u),
+                static_cast<long>(duration % 1000000u) * 1000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void terminalBell(void*) {
+  if (term.active) writeOut("\a");
+}
+
+const char* terminalEnvironment(void*, const char* name) {
+  return std::getenv(name);
+}
+
+[[noreturn]] void terminalEndOfInput(void*) {
+  endProgram();
+}
+
+// Raw keys: no echo, no line editing, no signals from Ctrl-C/Ctrl-Z/Ctrl-\, no flow control
+// from Ctrl-S/Ctrl-Q, CR not turned into LF (Enter and Ctrl-J differ), output bytes as sent.
+void enterRawModes() {
+  termios saved{};
+  if (!isatty(term.inFd) || tcgetattr(term.inFd, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(term.inFd, TCSANOW, &raw) != 0) return;
+  pushUndoModes(saved);
+  term.raw = raw;
+  term.rawModes = true;
+}
+
+void change(const char* on, const char* off) {
+  term.enterBytes += on;
+  pushUndoBytes(off);
+}
+
+void enterScreenModes(bool linuxConsole) {
+  pushUndoBytes("\x1B[0m\x1B[?25h");
+  if (!linuxConsole) pushUndoBytes("\x1B[0 q");
+  if (!term.overlay) change("\x1B[?1049h", "\x1B[?1049l");
+  // The console has no alternate screen: clearing it is the next best thing.
+  if (!term.overlay && linuxConsole) pushUndoBytes("\x1B[2J\x1B[H");
+  change("\x1B[?7l", "\x1B[?7h");  // no autowrap: the last column never scrolls
+  if (term.rawModes) change("\x1B[?2004h", "\x1B[?2004l");
+  writeOut(term.enterBytes);
+}
+
+void restoreAtExit() {
+  restoreTerminal();
+}
+
+MachineBackend terminalBackend() {
+  MachineBackend b;
+  b.present = terminalPresent;
+  b.keyWaiting = terminalKeyWaiting;
+  b.takeKey = terminalTakeKey;
+  b.microseconds = terminalMicroseconds;
+  b.sleepMicroseconds = terminalSleep;
+  b.bell = terminalBell;
+  b.environment = terminalEnvironment;
+  b.endOfInput = terminalEndOfInput;
+  return b;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(bool overlay) {
+  term = Terminal{};
+  term.active = true;
+  term.overlay = overlay;
+  if (pipe2(term.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) term.wakePipe[0] = term.wakePipe[1] = -1;
+  const char* terminalName = std::getenv("TERM");
+  bool linuxConsole = terminalName && std::strcmp(terminalName, "linux") == 0;
+
+  beginTerminalChanges(term.inFd, term.outFd);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
+  catchEndingSignals();
+  enterRawModes();
+  enterScreenModes(linuxConsole);
+  catchSignal(SIGWINCH, onResize);
+  catchSignal(SIGCONT, onContinue);
+
+  FrameRenderer& r = term.renderer;
+  r.overlay = overlay;
+  r.cursorShapes = !linuxConsole;
+  r.writer.mode = colourModeFor(std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+  applyTerminalSize();
+
+  installBackend(terminalBackend());
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) {
+    machine().videoMode = 2;
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  if (!term.active) return;
+  if (term.overlay) presentNow();
+  endTerminalChanges();
+  term.active = false;
+  for (int& fd : term.wakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}

@@ -1,0 +1,154 @@
+#include "platform/ansi_writer.h"
+
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) in ANSI numbers.
+constexpr uint8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VGA palette of the 16 text colours.
+constexpr uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+// "ESC [ n final", with n left out when it is the default 1 (or 0 for absolute moves).
+std::string csi(int n, int omitted, char final) {
+  std::string s = "\x1B[";
+  if (n != omitted) appendNumber(s, n);
+  s.push_back(final);
+  return s;
+}
+
+std::string absoluteMove(int row, int column) {
+  std::string s = "\x1B[";
+  if (row > 0 || column > 0) appendNumber(s, row + 1);
+  if (column > 0) {
+    s.push_back(';');
+    appendNumber(s, column + 1);
+  }
+  s.push_back('H');
+  return s;
+}
+
+std::string verticalMove(int from, int to) {
+  return to > from ? csi(to - from, 1, 'B') : csi(from - to, 1, 'A');
+}
+
+void keepShorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+void addParameter(std::string& params, std::string_view p) {
+  if (!params.empty()) params.push_back(';');
+  params.append(p);
+}
+
+// After a reset (all) a flag needs setting only when it is on; otherwise only when it changed.
+void addFlag(std::string& params, bool all, bool on, bool was, const char* onCode,
+             const char* offCode) {
+  if (all ? on : on != was) addParameter(params, on ? onCode : offCode);
+}
+
+}  // namespace
+
+ColourMode colourModeFor(const char* noColor, const char* colorTerm) {
+  if (noColor && *noColor) return ColourMode::Monochrome;
+  if (colorTerm && (!std::strcmp(colorTerm, "truecolor") || !std::strcmp(colorTerm, "24bit"))) {
+    return ColourMode::TrueColour;
+  }
+  return ColourMode::Ansi16;
+}
+
+TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode) {
+  TermStyle s;
+  s.blink = (attribute & 0x80) != 0;
+  if (mode == ColourMode::Monochrome) {
+    s.reverse = (attribute & 0x70) != 0;
+    s.bold = (attribute & 0x08) != 0;
+    s.underline = (attribute & 0x77) == 0x01;
+    return s;
+  }
+  s.foreground = attribute & 0x0F;
+  s.background = (attribute >> 4) & 0x07;
+  return s;
+}
+
+std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode) {
+  std::string p;
+  if (mode == ColourMode::TrueColour) {
+    uint32_t rgb = kVgaRgb[pcColour & 0x0F];
+    p = background ? "48;2;" : "38;2;";
+    appendNumber(p, rgb >> 16);
+    p.push_back(';');
+    appendNumber(p, (rgb >> 8) & 0xFF);
+    p.push_back(';');
+    appendNumber(p, rgb & 0xFF);
+    return p;
+  }
+  int base = background ? 40 : 30;
+  if (pcColour & 0x08) base += 60;  // the bright colours: 90-97, 100-107
+  appendNumber(p, base + kAnsiOfPc[pcColour & 0x07]);
+  return p;
+}
+
+std::string cursorMove(const AnsiWriter& w, int row, int column) {
+  if (w.positionKnown && w.row == row && w.column == column) return {};
+  std::string best = absoluteMove(row, column);
+  if (!w.positionKnown) return best;
+  if (row == w.row) {
+    if (column > w.column) keepShorter(best, csi(column - w.column, 1, 'C'));
+    if (column < w.column) keepShorter(best, csi(w.column - column, 1, 'D'));
+    keepShorter(best, csi(column + 1, 1, 'G'));
+    if (column == 0) keepShorter(best, "\r");
+    return best;
+  }
+  if (column == w.column) {
+    keepShorter(best, verticalMove(w.row, row));
+    keepShorter(best, csi(row + 1, 1, 'd'));
+  }
+  if (column == 0) keepShorter(best, "\r" + verticalMove(w.row, row));
+  return best;
+}
+
+void writeCursorMove(AnsiWriter& w, int row, int column) {
+  w.out += cursorMove(w, row, column);
+  w.row = row;
+  w.column = column;
+  w.positionKnown = true;
+}
+
+void writeStyle(AnsiWriter& w, const TermStyle& style) {
+  if (w.styleKnown && w.style == style) return;
+  std::string params;
+  bool all = !w.styleKnown;
+  if (all) addParameter(params, "0");
+  if (w.mode != ColourMode::Monochrome) {
+    if (all || style.foreground != w.style.foreground) {
+      addParameter(params, colourParameter(style.foreground, false, w.mode));
+    }
+    if (all || style.background != w.style.background) {
+      addParameter(params, colourParameter(style.background, true, w.mode));
+    }
+  }
+  addFlag(params, all, style.bold, w.style.bold, "1", "22");
+  addFlag(params, all, style.underline, w.style.underline, "4", "24");
+  addFlag(params, all, style.reverse, w.style.reverse, "7", "27");
+  addFlag(params, all, style.blink, w.style.blink, "5", "25");
+  w.out += "\x1B[" + params + "m";
+  w.style = style;
+  w.styleKnown = true;
+}
+
+void writeGlyph(AnsiWriter& w, uint8_t character) {
+  w.out += cp437Utf8(character);
+  ++w.column;
+  // At the last column the cursor stays put (or waits to wrap): better not rely on it.
+  if (w.column >= w.terminalColumns) w.positionKnown = false;
+}

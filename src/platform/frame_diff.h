@@ -1,0 +1,46 @@
+// The grid and cursor of the machine turned into the bytes that bring a terminal from the frame
+// it shows to the new one: only changed cells, cursor moves only where the next cell is not
+// under the cursor, SGR only where the attribute changes, the cursor hidden while drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/ansi_writer.h"
+#include "platform/machine.h"
+
+struct RenderCounters {
+  uint64_t frames = 0;  // frames that produced bytes
+  uint64_t bytes = 0;
+  uint64_t cellsSent = 0;
+  uint64_t cellsSkipped = 0;  // cells left alone because the terminal already shows them
+};
+
+struct FrameRenderer {
+  AnsiWriter writer;
+  std::array<uint8_t, kGridBytes> shown{};  // what the terminal shows, cell for cell
+  bool shownKnown = false;  // false: the next frame clears the terminal and sends every cell
+  // Overlay: the terminal's own content stays; cells the program never wrote (character 0,
+  // attribute 0, the blank grid) are not sent.
+  bool overlay = false;
+  int originRow = 0;  // terminal cell of the grid's top-left corner
+  int originColumn = 0;
+  bool cursorVisible = true;  // the terminal's cursor as last set; visible at the start
+  int cursorStyle = -1;       // the DECSCUSR value last sent, -1 for none
+  bool cursorShapes = true;   // the terminal understands DECSCUSR
+  RenderCounters counters;
+};
+
+// The grid centred in a terminal of this size (at least 80 x 25). Everything the terminal
+// shows is taken as unknown: the next frame paints all cells (overlay: all written cells).
+void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows);
+
+// Appends to r.writer.out the bytes that show cells (the grid's 80 x 25 cells) and the cursor:
+// hidden when cursorShape has bit 0x2000, else at (cursorColumn, cursorRow) of the grid as a
+// block or an underline. Appends nothing when the terminal already shows all that.
+void renderFrame(FrameRenderer& r, const uint8_t* cells, uint16_t cursorShape, int cursorColumn,
+                 int cursorRow);
+
+// The DECSCUSR value for a cursor shape (start line << 8 | end line): blinking block (1) when
+// it covers four or more scan lines, else blinking underline (3).
+int cursorStyleOf(uint16_t cursorShape);

@@ -1,0 +1,35 @@
+// Terminal input bytes to BIOS key words (scan code << 8 | character).
+//
+// The decoder is pushed to and never reads: the terminal feeds it every byte that arrives and
+// tells it when a short wait passed without more bytes, which is how a lone Esc is told from
+// the start of a sequence. Unknown and broken sequences are swallowed whole.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+// After a byte that may start a sequence, this long without another byte ends the sequence
+// (a lone ESC is the Esc key). Terminals send a sequence in one write, so this is ample.
+inline constexpr int kEscapeTimeoutMs = 40;
+
+enum class DecodeState : uint8_t { Ground, Escape, Csi, Ss3, ConsoleFunction, Utf8 };
+
+struct KeyDecoder {
+  std::deque<uint16_t> keys;  // decoded key words, oldest first
+  DecodeState state = DecodeState::Ground;
+  char sequence[32] = {};  // the escape sequence read so far, from its ESC
+  int sequenceLength = 0;
+  bool sequenceTooLong = false;  // swallowed up to its final byte, then dropped
+  char32_t utf8Value = 0;
+  uint8_t utf8Missing = 0;  // continuation bytes still expected
+  uint8_t utf8Length = 0;
+  bool utf8Drop = false;  // the character came after ESC: dropped when complete
+  bool pasting = false;   // between the bracketed-paste markers
+  bool pasteAfterCr = false;
+};
+
+void feedKeyDecoder(KeyDecoder& d, uint8_t byte);
+// The wait after the last byte has passed: settles a pending ESC or drops a partial sequence.
+void timeOutKeyDecoder(KeyDecoder& d);
+// True while the decoder holds the start of a sequence that timeOutKeyDecoder would settle.
+bool keyDecoderMidSequence(const KeyDecoder& d);
