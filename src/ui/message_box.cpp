@@ -1,0 +1,142 @@
+#include "ui/message_box.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "input/keyboard.h"
+#include "screen/video.h"
+#include "screen/writing.h"
+
+WindowSpec messageWindowSpec = {1, 1, 10, 5, 0x0007, 0x07, ' ', 1};
+
+namespace {
+
+constexpr const char* kAnyKeyPrompt = "(press any key to continue)";
+
+struct ColourScheme {
+  uint16_t flags;
+  uint8_t textAttr;
+};
+
+// Scheme 1, red, is the one the viewer's boxes use; others keep the box's colours.
+bool schemeColours(int scheme, ColourScheme* out) {
+  if (scheme != 1) return false;
+  *out = {0x204E, 0x47};
+  return true;
+}
+
+const MessageLine& lineOf(ItemNode* node, const ItemList& list) {
+  return *itemAs<MessageLine>(node, list);
+}
+
+int widestLine(const ItemList& list) {
+  int widest = 0;
+  for (ItemNode* n = list.head; n; n = n->next) {
+    const char* text = lineOf(n, list).text;
+    widest = std::max(widest, visibleLength(text ? text : ""));
+  }
+  return widest;
+}
+
+// Writes the lines from window row 2 (those that fit in the window; none when margin is 0) and
+// frees the owned texts.
+void writeLinesAndFree(ItemList* list, int margin) {
+  int lastRow = currentWindow->height - 2;
+  int row = 2;
+  for (ItemNode* n = list->head; n; n = n->next, ++row) {
+    const MessageLine& line = lineOf(n, *list);
+    if (margin > 0 && line.text && row <= lastRow) {
+      writeText(margin, row, line.attribute, line.text);
+    }
+    if (!(line.attribute & MessageNotOwned)) std::free(const_cast<char*>(line.text));
+  }
+  clearList(list);
+}
+
+}  // namespace
+
+void newMessage(ItemList* list) {
+  createList(list, sizeof(MessageLine), StoreCopy, 0);
+}
+
+int addMessageLine(ItemList* list, uint16_t attribute, const char* text) {
+  if (!list || !text) return 0;
+  char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+  if (!copy) return 0;
+  std::strcpy(copy, text);
+  MessageLine line{copy, static_cast<uint16_t>(attribute & ~MessageNotOwned)};
+  if (!appendItemSized(list, &line, sizeof line)) {
+    std::free(copy);
+    return 0;
+  }
+  return 1;
+}
+
+int addMessageLinef(ItemList* list, uint16_t attribute, const char* format, ...) {
+  char buffer[80];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return addMessageLine(list, attribute, buffer);
+}
+
+int showMessage(ItemList* list, const char* title, uint8_t style, int margin) {
+  if (!list || !list->head) return 0;
+  bool askYesNo = (style & 0xF0) == MsgAskYesNo;
+  // A box that waits for a key always gets the prompt's rows, so the prompt never covers a line.
+  bool promptRoom = !askYesNo;
+  margin = std::max(margin, 1);
+  int widest = widestLine(*list);
+  int height = list->count + 4;
+  if (promptRoom) {
+    height = list->count + 6;
+    widest = std::max(widest, visibleLength(kAnyKeyPrompt));
+  }
+  int width = widest + 2 * margin;
+  ColourScheme colours;
+  if (!monoDisplay && schemeColours(style & 0x0F, &colours)) {
+    messageWindowSpec.flags = colours.flags;
+    messageWindowSpec.textAttr = colours.textAttr;
+  }
+  width = std::min(width, screenColumns - 4);
+  height = std::min(height, static_cast<int>(screenRows));
+  WindowSpec& spec = messageWindowSpec;
+  spec.width = static_cast<uint8_t>(width);
+  spec.height = static_cast<uint8_t>(height);
+  spec.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
+  spec.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
+  if (!openWindow(&spec)) {
+    writeLinesAndFree(list, 0);
+    return 0;
+  }
+  if (title) drawTitle(title);
+  writeLinesAndFree(list, margin);
+  int answer = 0;
+  if (askYesNo) {
+    answer = chooseYesNo(yesKey);
+  } else {
+    writeText(1, currentWindow->height - 3, normalAttr | AlignCentre, kAnyKeyPrompt);
+    readKey();
+  }
+  closeWindow();
+  return answer;
+}
+
+int chooseYesNo(uint16_t letter) {
+  int x = cursorColumn() - currentWindow->left;
+  int y = cursorRow() - currentWindow->top;
+  for (;;) {
+    writeTextf(x, y, normalAttr, "[\x01%c\x01]", letter);
+    setCursor(x + 1, y);
+    KeyCode key = upperChar(readKey());
+    writeText(x, y, normalAttr, "   ");
+    if (key == yesKey) return 1;
+    if (key == noKey) return 0;
+    if (key == KeyEnter) return letter == yesKey ? 1 : 0;
+    if (key == KeySpace) letter = letter == yesKey ? noKey : yesKey;
+  }
+}
