@@ -1,6 +1,220 @@
+// selfdoc, the author's tool: build, view, dump and extract compiled documents.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
-int main() {
-  std::puts("selfdoc: not built yet");
-  return 2;
+#include "app/startup.h"
+#include "compiler/document_file.h"
+#include "compiler/extract.h"
+#include "compiler/files.h"
+#include "compiler/source.h"
+#include "doc/format.h"
+
+namespace {
+
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+
+constexpr const char* kMainHelp =
+    "usage: selfdoc COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Turns a plain text document into one executable file that shows itself in the terminal.\n"
+    "\n"
+    "commands:\n"
+    "  build SOURCE -o OUT     compile SOURCE and write OUT: the viewer with the document\n"
+    "  view FILE [S]           show the document in FILE (S: draw over the screen as it is)\n"
+    "  dump FILE               print the document's header and entry records as a table\n"
+    "  extract FILE -o SOURCE  turn the document in FILE back into source\n"
+    "\n"
+    "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
+
+constexpr const char* kBuildHelp =
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH]\n"
+    "\n"
+    "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
+    "by the compiled document, with mode 0755. Run OUT to read the document.\n"
+    "\n"
+    "  -o OUT       the file to write (replaced only once it is complete)\n"
+    "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
+    "  --stub PATH  the viewer to put in front (default: selfdoc-stub beside selfdoc)\n";
+
+constexpr const char* kViewHelp =
+    "usage: selfdoc view FILE [S]\n"
+    "\n"
+    "Shows the document attached to FILE (a file made by selfdoc build, a DOS program with a\n"
+    "document behind it, or a bare compiled document) exactly as the file itself would.\n"
+    "A second argument whose first letter (after one - or /) is S selects overlay mode: the\n"
+    "viewer draws over the screen as it is and leaves it so.\n";
+
+constexpr const char* kDumpHelp =
+    "usage: selfdoc dump FILE\n"
+    "\n"
+    "Prints where the document lies in FILE, its header, and one row per entry record with\n"
+    "its text offset, length, keys, width, line count, attributes, flags and title.\n";
+
+constexpr const char* kExtractHelp =
+    "usage: selfdoc extract FILE -o SOURCE\n"
+    "\n"
+    "Writes the source of the document in FILE to SOURCE (- for standard output). Building\n"
+    "that source gives the document again, byte for byte, for every document selfdoc built.\n";
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::string output;
+  std::string stub;
+  bool docOnly = false;
+  bool help = false;
+};
+
+int usageError(const char* command, const std::string& message) {
+  std::fprintf(stderr, "selfdoc: %s\nTry 'selfdoc %s--help'.\n", message.c_str(),
+               command ? (std::string(command) + " ").c_str() : "");
+  return kBadUsage;
+}
+
+int inputError(const std::string& message) {
+  std::fprintf(stderr, "selfdoc: %s\n", message.c_str());
+  return kBadInput;
+}
+
+// Options a command accepts: -o, --doc-only, --stub.
+struct Accepts {
+  bool output = false;
+  bool stub = false;
+};
+
+bool parseArguments(int argc, char** argv, Accepts accepts, Arguments& args, std::string& fault) {
+  for (int i = 0; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return fault = std::string(a) + " needs a value", false;
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      args.help = true;
+    } else if (accepts.output && (a == "-o" || a == "--output")) {
+      if (!value(args.output)) return false;
+    } else if (accepts.stub && a == "--stub") {
+      if (!value(args.stub)) return false;
+    } else if (accepts.stub && a == "--doc-only") {
+      args.docOnly = true;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      return fault = "unknown option " + std::string(a), false;
+    } else {
+      args.positional.emplace_back(a);
+    }
+  }
+  return true;
+}
+
+int build(const Arguments& args, const char* argv0) {
+  if (args.positional.size() != 1) return usageError("build", "build takes one SOURCE");
+  if (args.output.empty()) return usageError("build", "build needs -o OUT");
+  const std::string& path = args.positional[0];
+  std::string source, message;
+  if (!readWholeFile(path, source, message)) return inputError(message);
+  CompiledDocument document;
+  SourceError error;
+  if (!compileSource(source, document, error))
+    return inputError(path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
+                      ": " + error.message);
+  std::string stub;
+  if (!args.docOnly &&
+      !readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub, stub, message))
+    return inputError(message);
+  if (!replaceFile(args.output, stub, layOutDocument(document), args.docOnly ? 0644 : 0755,
+                   message))
+    return inputError(message);
+  return 0;
+}
+
+int view(const Arguments& args) {
+  if (args.positional.empty() || args.positional.size() > 2)
+    return usageError("view", "view takes FILE and an optional S");
+  const std::string& path = args.positional[0];
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return inputError(path + ": " + std::strerror(errno));
+  std::fclose(file);
+  return runViewer(path.c_str(), args.positional.size() > 1 ? args.positional[1].c_str() : nullptr);
+}
+
+int loadForTool(const char* command, const Arguments& args, LoadedDocument& loaded) {
+  if (args.positional.size() != 1)
+    return usageError(command, std::string(command) + " takes one FILE");
+  std::string message;
+  if (!loadDocumentFile(args.positional[0], loaded, message)) return inputError(message);
+  for (const std::string& problem : loaded.problems)
+    std::fprintf(stderr, "selfdoc: %s: %s\n", args.positional[0].c_str(), problem.c_str());
+  return 0;
+}
+
+int dump(const Arguments& args) {
+  LoadedDocument loaded;
+  if (int status = loadForTool("dump", args, loaded)) return status;
+  std::printf("%s: %s, document at offset %lld, %lld bytes behind it\n\n",
+              args.positional[0].c_str(), imageKindName(loaded.where.kind),
+              static_cast<long long>(loaded.where.base),
+              static_cast<long long>(loaded.where.behind()));
+  std::fputs(dumpDocument(loaded.document).c_str(), stdout);
+  return 0;
+}
+
+int extract(const Arguments& args) {
+  if (args.output.empty()) return usageError("extract", "extract needs -o SOURCE");
+  LoadedDocument loaded;
+  if (int status = loadForTool("extract", args, loaded)) return status;
+  std::vector<std::string> warnings;
+  std::string source = extractSource(loaded.document, warnings);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "selfdoc: %s: %s\n", args.positional[0].c_str(), warning.c_str());
+  if (args.output == "-") {
+    std::fwrite(source.data(), 1, source.size(), stdout);
+    return 0;
+  }
+  std::string message;
+  if (!replaceFile(args.output, source, {}, 0644, message)) return inputError(message);
+  return 0;
+}
+
+struct Command {
+  const char* name;
+  const char* help;
+  Accepts accepts;
+};
+
+constexpr Command kCommands[] = {{"build", kBuildHelp, {true, true}},
+                                 {"view", kViewHelp, {}},
+                                 {"dump", kDumpHelp, {}},
+                                 {"extract", kExtractHelp, {true, false}}};
+
+int runCommand(const Command& command, int argc, char** argv, const char* argv0) {
+  Arguments args;
+  std::string fault;
+  if (!parseArguments(argc, argv, command.accepts, args, fault))
+    return usageError(command.name, fault);
+  if (args.help) return std::fputs(command.help, stdout), 0;
+  std::string_view name = command.name;
+  if (name == "build") return build(args, argv0);
+  if (name == "view") return view(args);
+  if (name == "dump") return dump(args);
+  return extract(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return std::fputs(kMainHelp, stderr), kBadUsage;
+  std::string_view first = argv[1];
+  if (first == "--help" || first == "-h" || first == "help")
+    return std::fputs(kMainHelp, stdout), 0;
+  if (first == "--version")
+    return std::printf("selfdoc %.*s\n", static_cast<int>(kSelfdocVersion.size()),
+                       kSelfdocVersion.data()),
+           0;
+  for (const Command& command : kCommands)
+    if (first == command.name) return runCommand(command, argc - 2, argv + 2, argv[0]);
+  return usageError(nullptr, "unknown command " + std::string(first));
 }

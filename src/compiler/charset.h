@@ -1,0 +1,17 @@
+// Source text (UTF-8) to document text (code page 437) and back, one character at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Decodes the UTF-8 character at text[at]; sets length to its byte count. Returns the character,
+// or -1 for a malformed sequence (length is then 1).
+int32_t decodeUtf8(std::string_view text, size_t at, int& length);
+
+// Characters (code points) in the first bytes of text, counting malformed bytes as one each.
+int countCharacters(std::string_view text);
+
+// Appends the source form of the CP437 byte b: its UTF-8 character when it is text (0x20 to
+// 0x7E and 0x80 to 0xFF that read back as the same byte), else false and nothing appended.
+bool appendUtf8Of(uint8_t b, std::string& out);

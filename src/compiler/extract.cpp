@@ -1,0 +1,263 @@
+#include "compiler/extract.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "compiler/charset.h"
+
+namespace {
+
+constexpr const char* kSpecialDirective[] = {"@intro", "@status", "@edithelp"};
+
+std::string hexByte(uint8_t b) {
+  char s[8];
+  std::snprintf(s, sizeof s, "\\x%02X", b);
+  return s;
+}
+
+std::string hexWord(unsigned v, int digits) {
+  char s[16];
+  std::snprintf(s, sizeof s, "0x%0*X", digits, v);
+  return s;
+}
+
+// The source form of bytes that stand on one line: escapes for marks and control bytes, UTF-8
+// for the rest; a space or tab at either end that an editor could lose is escaped too.
+std::string sourceLine(std::string_view bytes, bool isTitle) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
+    if (b == 0x01) {
+      out += "\\h";
+    } else if (b == 0x02) {
+      out += "\\r";
+    } else if (b == 0x03 && i + 1 < bytes.size() && bytes[i + 1] >= '@' && bytes[i + 1] <= 'O') {
+      out += "\\c";
+      out += bytes[++i];
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\\') {
+      out += "\\\\";
+    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle)) {
+      out += hexByte(b);
+    } else if (!appendUtf8Of(b, out)) {
+      out += hexByte(b);
+    }
+  }
+  return out;
+}
+
+// The text as source lines (see the format's rules on the last line feed and empty last lines).
+std::string sourceText(std::string_view text) {
+  bool endsWithLineFeed = !text.empty() && text.back() == '\n';
+  if (endsWithLineFeed) text.remove_suffix(1);
+  std::vector<std::string_view> lines;
+  if (!text.empty() || endsWithLineFeed) {
+    size_t start = 0;
+    for (;;) {
+      size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+  size_t emptyTail = 0;
+  while (emptyTail < lines.size() && lines[lines.size() - 1 - emptyTail].empty()) ++emptyTail;
+  lines.resize(lines.size() - emptyTail);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with("@")) out += '@';
+    out += sourceLine(lines[i], false);
+    if (i + 1 < lines.size()) out += '\n';
+  }
+  for (size_t i = 0; i < emptyTail; ++i) out += "\\n";
+  if (!endsWithLineFeed && !lines.empty()) out += '\\';
+  if (lines.empty() && emptyTail > 0) out += '\\';
+  if (!out.empty()) out += '\n';
+  return out;
+}
+
+std::string flagOptions(uint16_t flags) {
+  int frames = (flags & EntryFrameBlank ? 1 : 0) + (flags & EntryFrameDouble ? 1 : 0) +
+               (flags & EntryFrameBlock ? 1 : 0);
+  if (frames > 1 || (flags & ~0x3F)) return " flags=" + hexWord(flags, 4);
+  std::string names = flagNames(flags);
+  return names.empty() ? "" : " " + names;
+}
+
+std::string frameOptions(uint16_t frame) {
+  constexpr uint16_t kNamedWindow = 0x3800;
+  if (frame == 0) return "";
+  if ((frame & 0xFF) == 0 || (frame & 0xFF00 & ~kNamedWindow))
+    return " frameattr=" + hexWord(frame, 4);
+  std::string out = " framecolour=" + hexWord(frame & 0xFF, 2);
+  if (frame & 0x0800) out += " zoom";
+  if (frame & 0x1000) out += " fullright";
+  if (frame & 0x2000) out += " shadow";
+  return out;
+}
+
+std::string entryOptions(const EntryRecord& r, std::string_view text, bool keys) {
+  std::string options = flagOptions(r.flags) + frameOptions(r.frameAttribute);
+  if (r.textAttribute) options += " text=" + hexWord(r.textAttribute, 2);
+  if (r.width != std::min(computeTextWidth(text), 32767))
+    options += " width=" + std::to_string(r.width);
+  if (r.lineCount != countLineFeeds(text)) options += " lines=" + std::to_string(r.lineCount);
+  if (keys && r.menuKey) options += " key=" + std::to_string(r.menuKey);
+  if (keys && r.submenuKey) options += " submenu=" + std::to_string(r.submenuKey);
+  return options.empty() ? "" : " {" + options.substr(1) + "}";
+}
+
+std::string directive(std::string_view name, const EntryRecord& r, std::string_view text,
+                      bool keys) {
+  std::string line(name);
+  std::string title = sourceLine(recordTitle(r), true);
+  if (!title.empty()) line += " " + title;
+  return line + entryOptions(r, text, keys) + "\n";
+}
+
+std::string headerLines(const DocumentHeader& h, bool keys) {
+  std::string out = "@document " + sourceLine(headerTitle(h), true);
+  if (keys)
+    out += " {intro=" + std::to_string(h.introKey) + " status=" + std::to_string(h.statusKey) +
+           " edithelp=" + std::to_string(h.editHelpKey) + "}";
+  out += "\n";
+  if (h.screenAttribute) out += "@colour " + hexWord(h.screenAttribute, 2) + "\n";
+  return out;
+}
+
+// The record that each special key picks (the first with the key), -1 for none.
+std::vector<int> specialRecords(const CompiledDocument& d) {
+  const int16_t keys[] = {d.header.introKey, d.header.statusKey, d.header.editHelpKey};
+  std::vector<int> special(d.records.size(), -1);
+  for (int kind = 0; kind < 3; ++kind) {
+    if (keys[kind] == 0) continue;
+    for (size_t i = 0; i < d.records.size(); ++i) {
+      if (d.records[i].menuKey != keys[kind]) continue;
+      if (special[i] < 0) special[i] = kind;
+      break;
+    }
+  }
+  return special;
+}
+
+// The nested form: specials as their directives, entries of submenus between @menu and @end.
+// Empty when the records are not nested the way a source nests them.
+std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
+  std::string out = headerLines(d.header, explicitKeys);
+  std::vector<int> special = specialRecords(d);
+  std::vector<int16_t> open;
+  for (size_t i = 0; i < d.records.size(); ++i) {
+    const EntryRecord& r = d.records[i];
+    const std::string& text = d.texts[i];
+    out += "\n";
+    if (special[i] >= 0) {
+      EntryRecord shown = r;
+      shown.menuKey = 0;
+      out += directive(kSpecialDirective[special[i]], shown, text, true) + sourceText(text);
+      continue;
+    }
+    while (!open.empty() && open.back() != r.menuKey) {
+      open.pop_back();
+      out += "@end\n";
+    }
+    if (open.empty() && r.menuKey != 0) return "";
+    EntryRecord shown = r;
+    shown.menuKey = 0;
+    if (!explicitKeys) shown.submenuKey = 0;
+    out += directive(r.submenuKey ? "@menu" : "@topic", shown, text, true) + sourceText(text);
+    if (r.submenuKey) open.push_back(r.submenuKey);
+  }
+  for (size_t i = 0; i < open.size(); ++i) out += "@end\n";
+  return out;
+}
+
+// Every record an @topic with its keys spelled out.
+std::string flatSource(const CompiledDocument& d) {
+  std::string out = headerLines(d.header, true);
+  for (size_t i = 0; i < d.records.size(); ++i)
+    out += "\n" + directive("@topic", d.records[i], d.texts[i], true) + sourceText(d.texts[i]);
+  return out;
+}
+
+// The document as a compiled source would hold it: reserved fields 0, texts up to a NUL.
+CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>& warnings) {
+  CompiledDocument n = d;
+  n.header.reserved = 0;
+  setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
+  for (size_t i = 0; i < n.records.size(); ++i) {
+    EntryRecord& r = n.records[i];
+    if (r.reserved) warnings.push_back("record " + std::to_string(i) + ": reserved field dropped");
+    r.reserved = 0;
+    setTitle(r.title, kEntryTitleSize, recordTitle(d.records[i]));
+    size_t nul = n.texts[i].find('\0');
+    if (nul != std::string::npos) {
+      warnings.push_back("record " + std::to_string(i) + ": text cut at its NUL byte");
+      n.texts[i].resize(nul);
+    }
+  }
+  return n;
+}
+
+bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
+  CompiledDocument built;
+  SourceError error;
+  return !source.empty() && compileSource(source, built, error) &&
+         layOutDocument(built) == layOutDocument(wanted);
+}
+
+}  // namespace
+
+std::string flagNames(uint16_t flags) {
+  constexpr std::pair<uint16_t, const char*> kNames[] = {{EntryEdit, "edit"},
+                                                         {EntryPrint, "print"},
+                                                         {EntrySave, "save"},
+                                                         {EntryFrameBlank, "frame=blank"},
+                                                         {EntryFrameDouble, "frame=double"},
+                                                         {EntryFrameBlock, "frame=block"}};
+  std::string out;
+  for (auto [bit, name] : kNames) {
+    if (!(flags & bit)) continue;
+    if (!out.empty()) out += ' ';
+    out += name;
+  }
+  if (uint16_t rest = flags & ~0x3F) out += (out.empty() ? "" : " ") + hexWord(rest, 4);
+  return out;
+}
+
+std::string extractSource(const CompiledDocument& document, std::vector<std::string>& warnings) {
+  CompiledDocument wanted = normalised(document, warnings);
+  for (bool keys : {false, true}) {
+    std::string source = nestedSource(wanted, keys);
+    if (rebuilds(source, wanted)) return source;
+  }
+  std::string source = flatSource(wanted);
+  if (!rebuilds(source, wanted))
+    warnings.push_back("the source does not rebuild every byte of the document");
+  return source;
+}
+
+std::string dumpDocument(const CompiledDocument& d) {
+  const DocumentHeader& h = d.header;
+  std::string out;
+  char line[256];
+  out += "title           " + sourceLine(headerTitle(h), true) + "\n";
+  std::snprintf(line, sizeof line,
+                "entryCount      %d\nscreenAttribute 0x%04X\nintroKey        %d\n"
+                "statusKey       %d\neditHelpKey     %d\n\n",
+                h.entryCount, h.screenAttribute, h.introKey, h.statusKey, h.editHelpKey);
+  out += line;
+  out +=
+      "    #  textOffset  length  menuKey  submenu  width  lines  frame   text    flags / title\n";
+  for (size_t i = 0; i < d.records.size(); ++i) {
+    const EntryRecord& r = d.records[i];
+    std::snprintf(line, sizeof line, "%5zu  %10u  %6u  %7d  %7d  %5d  %5u  0x%04X  0x%04X  ", i,
+                  r.textOffset, r.textLength, r.menuKey, r.submenuKey, r.width, r.lineCount,
+                  r.frameAttribute, r.textAttribute);
+    std::string flags = flagNames(r.flags);
+    out += line + (flags.empty() ? "-" : flags) + "\n" + std::string(75, ' ') + "\"" +
+           sourceLine(recordTitle(r), false) + "\"\n";
+  }
+  return out;
+}

@@ -1,0 +1,19 @@
+// A compiled document back into source form, and a readable table of its header and records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compiler/source.h"
+
+// The source that rebuilds the document. For documents the compiler made this is the nested
+// form it would have been written in; for others, options spell out whatever the compiler would
+// compute differently. What no source can rebuild (a NUL inside a text, a 54-character title, a
+// reserved field) goes into warnings.
+std::string extractSource(const CompiledDocument& document, std::vector<std::string>& warnings);
+
+// The header and the records as a table, flags by name, titles as UTF-8.
+std::string dumpDocument(const CompiledDocument& document);
+
+// The entry flags by name ("print save frame=double"), empty for 0.
+std::string flagNames(uint16_t flags);
