@@ -249,15 +249,15 @@ std::string dumpDocument(const CompiledDocument& d) {
                 h.entryCount, h.screenAttribute, h.introKey, h.statusKey, h.editHelpKey);
   out += line;
   out +=
-      "    #  textOffset  length  menuKey  submenu  width  lines  frame   text    flags / title\n";
+      "    #  textOffset  length  menuKey  submenu  width  lines  frame   text    "
+      "flags                         title\n";
   for (size_t i = 0; i < d.records.size(); ++i) {
     const EntryRecord& r = d.records[i];
-    std::snprintf(line, sizeof line, "%5zu  %10u  %6u  %7d  %7d  %5d  %5u  0x%04X  0x%04X  ", i,
-                  r.textOffset, r.textLength, r.menuKey, r.submenuKey, r.width, r.lineCount,
-                  r.frameAttribute, r.textAttribute);
     std::string flags = flagNames(r.flags);
-    out += line + (flags.empty() ? "-" : flags) + "\n" + std::string(75, ' ') + "\"" +
-           sourceLine(recordTitle(r), false) + "\"\n";
+    std::snprintf(line, sizeof line, "%5zu  %10u  %6u  %7d  %7d  %5d  %5u  0x%04X  0x%04X  %-28s  ",
+                  i, r.textOffset, r.textLength, r.menuKey, r.submenuKey, r.width, r.lineCount,
+                  r.frameAttribute, r.textAttribute, flags.empty() ? "-" : flags.c_str());
+    out += line + ("\"" + sourceLine(recordTitle(r), false) + "\"\n");
   }
   return out;
 }
