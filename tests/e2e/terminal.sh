@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The real terminal backend in tmux: glyphs and colours reach the pane, typed keys arrive as
+# the right KeyCodes, resizing shows the notice and then the centred grid, overlay mode keeps
+# the terminal's content, and the terminal is back as it was after a normal exit and after
+# SIGTERM (main screen, stty settings).
+set -u
+command -v tmux >/dev/null || exit 77
+probe="${SELFDOC_BIN:?}/tests/terminal_probe"
+[[ -x $probe ]] || { echo "missing $probe"; exit 1; }
+
+work=$(mktemp -d)
+socket="sd$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits (up to 10 s) until the command succeeds.
+wait_for() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+
+# The pane's program: prints a marker on the main screen, waits for the go file (so that tmux
+# has its final size), runs the probe between two stty snapshots, then stays.
+cat >"$work/wrapper.sh" <<'EOF'
+dir=$1; shift
+echo MAIN-SCREEN-MARKER
+if [[ ${2-} == overlay ]]; then for i in $(seq 2 24); do echo "filler-$i"; done; fi
+while [[ ! -e $dir/go ]]; do sleep 0.02; done
+stty -g >"$dir/stty.before"
+PROBE_PID_FILE="$dir/pid" "$@"
+echo "status=$?" >"$dir/status.tmp"
+stty -g >"$dir/stty.after"
+mv "$dir/status.tmp" "$dir/status"
+printf 'AFTER-MARKER'
+exec sleep 600
+EOF
+
+# start NAME ENV... -- PROBE-ARGS...: a session NAME running the probe with that environment.
+start() {
+  local name=$1; shift
+  local env=()
+  while [[ $1 != -- ]]; do env+=("$1"); shift; done
+  shift
+  mkdir -p "$work/$name"
+  local command="env -u COLORTERM -u NO_COLOR ${env[*]} bash $work/wrapper.sh $work/$name $probe $*"
+  if tm has-session 2>/dev/null; then
+    tm new-session -d -s "$name" -x 80 -y 25 "$command"
+  else
+    tm new-session -d -s "$name" -x 80 -y 25 "$command" \; set -s escape-time 10 \; \
+      set -g status off
+  fi
+  touch "$work/$name/go"
+  wait_for test -s "$work/$name/pid" || fail "$name: the probe did not start"
+  wait_for pane_has "$name" "count=0" || fail "$name: the probe drew nothing"
+}
+
+pane() { tm capture-pane -p -t "$1"; }
+pane_has() { pane "$1" | grep -qF -- "$2"; }
+row() { pane "$1" | sed -n "$(($2 + 1))p"; }
+
+expect_row() {
+  local got
+  got=$(row "$1" "$2")
+  [[ $got == "$3" ]] || fail "$1 row $2: got '$got', want '$3'"
+}
+
+# The terminal after the probe has ended: status, stty settings, the main screen back.
+expect_restored() {
+  local name=$1 status=$2
+  wait_for test -e "$work/$name/status" || { fail "$name: the probe did not end"; return; }
+  grep -qx "status=$status" "$work/$name/status" ||
+    fail "$name: $(cat "$work/$name/status"), want status=$status"
+  cmp -s "$work/$name/stty.before" "$work/$name/stty.after" || fail "$name: stty settings differ"
+  wait_for pane_has "$name" AFTER-MARKER || fail "$name: no shell output after the probe"
+}
+
+# --- Glyphs, colours and keys -------------------------------------------------------------
+start keys -- plain
+expect_row keys 0 "┌──┐ ╔═╗ ░▒▓█       YELLOW    WHITE     BLINK"
+expect_row keys 1 "│  │ éñÄü ☺♥→"
+expect_row keys 2 "└──┘"
+colours=$(tm capture-pane -e -p -t keys | head -1)
+for want in $'\e[93m\e[44mYELLOW' $'\e[97m\e[41mWHITE' $'\e[5m\e[92mBLINK'; do
+  [[ $colours == *"$want"* ]] || fail "keys: no '${want#?}' in the coloured capture: ${colours@Q}"
+done
+
+count=0
+send() {
+  local want=$1; shift
+  count=$((count + 1))
+  tm send-keys -t keys "$@"
+  if ! wait_for pane_has keys "count=$count "; then
+    fail "keys: '$*' gave no key"
+    count=$(pane keys | sed -n 's/^count=\([0-9]*\).*/\1/p')
+    return
+  fi
+  local got
+  got=$(pane keys | sed -n 's/^count=[0-9]* last=\([0-9A-F]*\).*/\1/p')
+  [[ $got == "$want" ]] || fail "keys: '$*' gave $got, want $want"
+}
+
+while read -r key want; do
+  send "$want" "$key"
+done <<'EOF'
+Enter 000D
+C-j 000A
+F7 4120
+C-PPage 8420
+Escape 001B
+M-x 2D20
+Up 4820
+Down 5020
+Left 4B20
+Right 4D20
+Home 4720
+End 4F20
+PPage 4920
+NPage 5120
+IC 5220
+DC 5320
+F1 3B20
+F8 4220
+F10 4420
+F12 8620
+BTab 0F20
+Tab 0009
+BSpace 0008
+C-Left 7320
+C-Right 7420
+C-Home 7720
+C-End 7520
+C-NPage 7620
+C-c 0003
+C-z 001A
+C-s 0013
+C-p 0010
+a 0061
+EOF
+send 0082 -l 'é'
+send 0084 -l 'ä'
+send 0041 -l 'A'
+
+# Too small: one line of notice. Larger: the grid centred. Keys keep arriving meanwhile.
+tm resize-window -t keys -x 60 -y 20
+wait_for pane_has keys "Please make the terminal at least 80x25" || fail "keys: no size notice"
+tm resize-window -t keys -x 90 -y 27
+wait_for pane_has keys "     ┌──┐ ╔═╗" || fail "keys: grid not redrawn centred"
+expect_row keys 1 "     ┌──┐ ╔═╗ ░▒▓█       YELLOW    WHITE     BLINK"
+tm resize-window -t keys -x 80 -y 25
+wait_for pane_has keys "count=$count " || fail "keys: frame lost after resizing"
+tm send-keys -t keys q
+expect_restored keys 0
+pane_has keys MAIN-SCREEN-MARKER || fail "keys: main screen not back"
+pane_has keys "count=" && fail "keys: the probe's screen is still showing"
+
+# --- Truecolour, then SIGTERM ---------------------------------------------------------------
+start term COLORTERM=truecolor -- plain
+colours=$(tm capture-pane -e -p -t term | head -1)
+want=$'\e[38;2;255;255;85m\e[48;2;0;0;170mYELLOW'
+[[ $colours == *"$want"* ]] || fail "term: no VGA truecolour before YELLOW: ${colours@Q}"
+kill -TERM "$(cat "$work/term/pid")"
+expect_restored term 143
+pane_has term MAIN-SCREEN-MARKER || fail "term: main screen not back after SIGTERM"
+pane_has term "count=" && fail "term: the probe's screen is still showing after SIGTERM"
+
+# --- Overlay: the terminal's content stays around the cells the probe writes ---------------
+start overlay -- overlay
+pane_has overlay "filler-12" || fail "overlay: the terminal's content was cleared"
+[[ $(row overlay 0) == "┌──┐ ╔═╗ ░▒▓█ARKER  YELLOW    WHITE     BLINK" ]] ||
+  fail "overlay: row 0 is '$(row overlay 0)': the cells the probe never wrote must keep the marker"
+tm send-keys -t overlay q
+expect_restored overlay 0
+pane_has overlay "count=1 last=0071" || fail "overlay: the last frame did not stay"
+[[ $(pane overlay | grep -v '^$' | tail -1) == AFTER-MARKER ]] ||
+  fail "overlay: the cursor did not end below the last frame"
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "terminal e2e: all checks passed ($count keys)"
