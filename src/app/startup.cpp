@@ -3,16 +3,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "app/document.h"
+#include "app/entry_window.h"
+#include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
+#include "text/text_view.h"
+#include "ui/option_menu.h"
 
 bool overlayMode = false;
 
@@ -41,8 +46,12 @@ std::vector<std::string_view> statusLines(std::string_view text) {
   return lines;
 }
 
-// Shows one loaded entry in an entry window without options.
-void presentEntry(const EntryRecord&, const char*) {}
+// The colour displays' values of a window template: frame attribute (the flag byte stays) and
+// text attribute.
+void colourWindow(WindowSpec& spec, uint8_t frameAttribute, uint8_t textAttribute) {
+  spec.flags = static_cast<uint16_t>((spec.flags & 0xFF00) | frameAttribute);
+  spec.textAttr = textAttribute;
+}
 
 }  // namespace
 
@@ -57,7 +66,13 @@ uint16_t titleRowAttribute() {
   return documentHeader.screenAttribute ? documentHeader.screenAttribute : kDefaultTitleAttribute;
 }
 
-void applyColourSetUp() {}
+void applyColourSetUp() {
+  optionMenuStyle = 0x201E;
+  colourWindow(entryWindowSpec, 0x1E, 0x17);
+  colourWindow(topicsWindowSpec, 0x7E, 0x71);
+  topicsMenuSpec.itemAttr = 0x71;
+  topicsMenuSpec.barAttr = 0x1E;
+}
 
 void paintBackground(uint16_t titleAttribute) {
   fillBlock(0, 0, 80, 25, defaultWindowAttr, kLightShade);
@@ -78,7 +93,12 @@ void showEntryByKey(int16_t key) {
   if (key == 0) return;
   char* text = findEntryByKey(key, entryBuffer);
   if (!text) return;
-  presentEntry(entryBuffer, text);
+  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
+    view->text = text;
+    runEntryWindow(view, &entryBuffer, nullptr, false);
+    releaseText(view);
+    delete view;
+  }
   std::free(text);
 }
 
@@ -104,8 +124,7 @@ void showIntroAndStatus() {
 }
 
 void runTopics() {
-  while (readKey() != KeyEsc) {
-  }
+  topicsMenu(0, " Temas ");
 }
 
 void shutDown() {
