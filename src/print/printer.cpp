@@ -1,0 +1,149 @@
+#include "print/printer.h"
+
+#include <cstdarg>
+#include <cstring>
+
+PrinterSettings printerPorts[kPrinterPortCount];
+
+namespace {
+
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint8_t kCarriageReturn = 13;
+
+bool validPort(int port) {
+  return port >= 0 && port < kPrinterPortCount;
+}
+
+// Sends the printable part of c and moves the column.
+void printOrdinary(int port, PrinterSettings& s, uint8_t c) {
+  switch (c) {
+    case kBackspace:
+      if (s.printColumn > 1) {
+        sendByte(port, c);
+        --s.printColumn;
+      }
+      break;
+    case kTab:
+      while (s.printColumn % printTabWidth != 0) {
+        sendByte(port, ' ');
+        ++s.printColumn;
+      }
+      break;
+    case kLineFeed:
+      sendByte(port, kCarriageReturn);
+      s.printColumn = 1;
+      sendByte(port, kLineFeed);
+      startLine(port);
+      ++s.printLine;
+      break;
+    case kFormFeed:
+      break;
+    case kCarriageReturn:
+      startLine(port);
+      break;
+    default:
+      sendByte(port, c);
+      ++s.printColumn;
+      break;
+  }
+}
+
+void endPage(int port, PrinterSettings& s, uint8_t c) {
+  if (s.bottomMargin != 0 || c == kFormFeed) {
+    if (s.ejectSequence[0] != 0) {
+      sendBytes(port, std::string_view(s.ejectSequence,
+                                       strnlen(s.ejectSequence, sizeof s.ejectSequence)));
+    } else {
+      for (; s.printLine < s.pageLength; ++s.printLine) sendByte(port, kLineFeed);
+    }
+  }
+  s.printLine = 1;
+  s.printColumn = 1;
+}
+
+}  // namespace
+
+void sendByte(int port, uint8_t byte) {
+  if (!validPort(port)) return;
+  PrinterSettings& s = printerPorts[port];
+  while (!s.cancelled) {
+    uint8_t status = biosPrintCharacter(port, byte);
+    if (!(status & PrinterTimeOut)) return;
+    printerError(port, status);
+  }
+}
+
+void sendBytes(int port, std::string_view bytes) {
+  for (char b : bytes) sendByte(port, static_cast<uint8_t>(b));
+}
+
+void startLine(int port) {
+  if (!validPort(port)) return;
+  PrinterSettings& s = printerPorts[port];
+  if (s.printColumn > 1) sendByte(port, kCarriageReturn);
+  for (int i = 1; i < s.leftMargin; ++i) sendByte(port, ' ');
+  s.printColumn = 1;
+}
+
+void printChar(int port, uint8_t c) {
+  if (!validPort(port)) return;
+  PrinterSettings& s = printerPorts[port];
+  if (s.rawOutput) {
+    sendByte(port, c);
+    return;
+  }
+  if (s.printLine == 1 && s.printColumn == 1) startLine(port);
+  for (; s.printLine < s.topMargin; ++s.printLine) sendByte(port, kLineFeed);
+  printOrdinary(port, s, c);
+  if (s.printLine >= s.pageLength - s.bottomMargin || c == kFormFeed) endPage(port, s, c);
+}
+
+void printString(int port, const char* format, ...) {
+  char buffer[kPrintStringBytes];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  if (length > kPrintStringBytes - 1) length = kPrintStringBytes - 1;
+  for (int i = 0; i < length; ++i) printChar(port, static_cast<uint8_t>(buffer[i]));
+}
+
+void startJob(int port) {
+  if (!validPort(port)) return;
+  PrinterSettings& s = printerPorts[port];
+  s.printColumn = 1;
+  s.printLine = 1;
+  s.paperCancelled = 0;
+  s.cancelled = 0;
+  printerBeginJob(port, s.rawOutput ? PrinterMode::Raw : PrinterMode::Text);
+  startLine(port);
+}
+
+PrinterJobOutcome endJob(int port) {
+  if (!validPort(port)) return {};
+  PrinterSettings& s = printerPorts[port];
+  while (!s.cancelled) {
+    uint8_t status = printerFlush(port);
+    if (!(status & PrinterTimeOut)) break;
+    printerError(port, status);
+  }
+  return printerEndJob(port, s.cancelled != 0);
+}
+
+void exchangePrinterSettings(PrinterSettings* out, int port, const PrinterSettings* newSettings) {
+  if (!validPort(port)) return;
+  PrinterSettings& s = printerPorts[port];
+  if (newSettings) {
+    PrinterSettings installed = *newSettings;
+    installed.printColumn = s.printColumn;
+    installed.printLine = s.printLine;
+    installed.cancelled = s.cancelled;
+    installed.outputStream = s.outputStream;
+    s = installed;
+  }
+  if (out) *out = s;
+}

@@ -1,0 +1,167 @@
+#include "print/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/keyboard.h"
+#include "print_capture.h"
+
+namespace {
+
+using PrinterLayer = PrintCapture;
+
+PrinterSettings pageSettings() {
+  PrinterSettings s = defaultPrinterSettings;
+  s.leftMargin = 4;
+  s.topMargin = 3;
+  s.bottomMargin = 3;
+  s.pageLength = 64;
+  s.ejectSequence[0] = '\x0c';
+  return s;
+}
+
+void printText(int port, const std::string& text) {
+  for (char c : text) printChar(port, static_cast<uint8_t>(c));
+}
+
+TEST_F(PrinterLayer, FiftyEightLinesFillAPageAndTheFormFeedEjectsIt) {
+  PrinterSettings s = pageSettings();
+  exchangePrinterSettings(nullptr, 0, &s);
+  startJob(0);
+  std::string expected = "      \n\n";
+  for (int line = 1; line <= 58; ++line) {
+    std::string text = "line " + std::to_string(line);
+    printText(0, text + "\n");
+    expected += text + "\r\n   ";
+    PrinterSettings now;
+    exchangePrinterSettings(&now, 0, nullptr);
+    SCOPED_TRACE(line);
+    EXPECT_EQ(now.printLine, line == 58 ? 1 : line + 3);
+  }
+  expected += "\x0c";
+  printText(0, "next");
+  expected += "   \n\nnext";
+  endJob(0);
+  EXPECT_EQ(captured(), expected);
+}
+
+TEST_F(PrinterLayer, FormattedAndRawCharacters) {
+  struct Case {
+    const char* name;
+    uint8_t rawOutput;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"backspace at column 1 sends nothing", 0,
+       "\x08"
+       "a\x08\x08",
+       "a\x08"},
+      {"tab at column 1 sends 7 spaces", 0, "\tx\t", "       x       "},
+      {"carriage return restarts the line", 0, "ab\rc\r", "ab\rc\r"},
+      {"form feed without an eject sequence feeds to the page end", 0, "a\x0c",
+       "a" + std::string(65, '\n')},
+      {"raw output is unchanged", 1, "\n\x0c\x01\x08\t\r\x82", "\n\x0c\x01\x08\t\r\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrinterSettings s = defaultPrinterSettings;
+    s.rawOutput = c.rawOutput;
+    s.pageLength = 66;
+    exchangePrinterSettings(nullptr, 0, &s);
+    std::filesystem::remove(file);
+    startJob(0);
+    printText(0, c.input);
+    EXPECT_TRUE(endJob(0).ok);
+    EXPECT_EQ(captured(), c.output);
+  }
+}
+
+TEST_F(PrinterLayer, PrintStringCutsAt135Characters) {
+  PrinterSettings s = defaultPrinterSettings;
+  s.rawOutput = 1;
+  exchangePrinterSettings(nullptr, 0, &s);
+  startJob(0);
+  std::string longText(300, 'w');
+  printString(0, "%d:%s", 42, longText.c_str());
+  endJob(0);
+  EXPECT_EQ(captured(), "42:" + std::string(132, 'w'));
+}
+
+TEST_F(PrinterLayer, InstallingSettingsKeepsThePortsCountersAndCancelFlag) {
+  printerPorts[1].printColumn = 7;
+  printerPorts[1].printLine = 9;
+  printerPorts[1].cancelled = 1;
+  PrinterSettings s = pageSettings();
+  s.printColumn = 1;
+  s.cancelled = 0;
+  PrinterSettings out;
+  exchangePrinterSettings(&out, 1, &s);
+  EXPECT_EQ(out.printColumn, 7);
+  EXPECT_EQ(out.printLine, 9);
+  EXPECT_EQ(out.cancelled, 1);
+  EXPECT_EQ(out.leftMargin, 4);
+  EXPECT_EQ(out.ejectSequence[0], '\x0c');
+  exchangePrinterSettings(nullptr, 5, &s);  // no such port: nothing happens
+}
+
+TEST_F(PrinterLayer, TheErrorDialogNamesThePortAndTheReason) {
+  h.env["SELFDOC_LPT2"] = path("missing/dir/out");
+  h.pollsSeeNoKeys = true;
+  h.recordFrames = true;
+  pushKey(h, KeyEsc);
+  startJob(1);
+  printText(1, "text");
+  EXPECT_EQ(h.keysRead, 1);
+  const HeadlessFrame* shown = firstFrameShowing("or hit <ESC>");
+  ASSERT_NE(shown, nullptr);
+  std::vector<std::string> lines = frameLines(*shown, 19, 40);
+  std::vector<std::string> box(lines.begin() + 6, lines.begin() + 15);
+  const std::vector<std::string> expected = {
+      "╒═══════════ Printer error ════════════╕", "│                                      │",
+      "│       The printer on LPT2: is        │", "│               off line               │",
+      "│                                      │", "│       Correct then press a key       │",
+      "│     or hit <ESC> to cancel print     │", "│                                      │",
+      "╘══════════════════════════════════════╛",
+  };
+  EXPECT_EQ(box, expected);
+  endJob(1);
+}
+
+TEST_F(PrinterLayer, EscSilencesTheRestOfTheJobAndTheNextJobPrintsAgain) {
+  h.env["SELFDOC_LPT1"] = path("missing/out");
+  h.pollsSeeNoKeys = true;
+  pushKey(h, KeyEsc);
+  startJob(0);
+  printText(0, "first job\nsecond line\n\x0c");
+  EXPECT_TRUE(endJob(0).ok);
+  EXPECT_EQ(h.keysRead, 1);  // one dialog, then silence
+  EXPECT_EQ(printerPorts[0].cancelled, 1);
+
+  h.env["SELFDOC_LPT1"] = file;
+  startJob(0);
+  printText(0, "again");
+  EXPECT_TRUE(endJob(0).ok);
+  EXPECT_EQ(h.keysRead, 1);
+  EXPECT_EQ(captured(), "again");
+}
+
+TEST_F(PrinterLayer, AKeyRetriesACommandThatDiedMidJob) {
+  h.env["SELFDOC_LPT1"] = "|head -c 10 >> '" + file + "'";
+  h.pollsSeeNoKeys = true;
+  h.recordFrames = true;
+  pushKeys(h, {KeySpace, KeyEsc});
+  PrinterSettings s = defaultPrinterSettings;
+  s.rawOutput = 1;
+  exchangePrinterSettings(nullptr, 0, &s);
+  startJob(0);
+  std::string job = "0123456789" + std::string(400000, '.');
+  sendBytes(0, job);
+  EXPECT_TRUE(endJob(0).ok);
+  EXPECT_EQ(h.keysRead, 2);  // out of paper, retried, out of paper again, cancelled
+  EXPECT_GT(framesShowing("out of paper"), 0);
+  EXPECT_EQ(captured(), "0123456789..........");
+}
+
+}  // namespace
