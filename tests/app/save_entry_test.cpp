@@ -1,0 +1,225 @@
+#include "app/save_entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/entry_window.h"
+#include "input/keyboard.h"
+#include "support/screen_text.h"
+#include "text/text_view.h"
+#include "viewer_document.h"
+
+namespace {
+
+// A loaded view over text, released and freed again at the end of the scope.
+struct LoadedView {
+  explicit LoadedView(const std::string& source) : text(source) {
+    view.text = text.c_str();
+    view.drawing = 0xFF;
+    loadText(&view);
+  }
+  ~LoadedView() { releaseText(&view); }
+  std::string text;
+  TextView view = textViewTemplate;
+};
+
+// Types the name and Enter into the save prompt, then the given answer keys.
+void typeName(Headless& h, const std::string& name, std::initializer_list<uint16_t> then = {}) {
+  pushText(h, name);
+  pushKey(h, KeyEnter);
+  for (uint16_t k : then) pushKey(h, k);
+}
+
+bool screenShows(const KeyLog& log, const std::string& text) {
+  for (const KeySnapshot& s : log.snapshots)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(SaveEntry, WritesEveryLineWithCarriageReturnAndLineFeed) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string saved;
+  } cases[] = {
+      {"two lines", "ab\ncd", "ab\r\ncd\r\n"},
+      {"a final line feed gives an empty last line", "ab\n", "ab\r\n\r\n"},
+      {"an empty text", "", "\r\n"},
+      {"control and code page 437 bytes as they are",
+       "\x01hi\x01 \x03"
+       "A\x82\xfe\r",
+       "\x01hi\x01 \x03"
+       "A\x82\xfe\r\r\n"},
+      {"tabs as the view expanded them", "\tx", "    x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    TempDirectory dir;
+    LoadedView loaded(c.text);
+    typeName(h, dir.file("out.txt"));
+    saveEntry(&loaded.view);
+    EXPECT_EQ(readFileBytes(dir.file("out.txt")), c.saved);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_TRUE(h.keys.empty());
+    EXPECT_EQ(currentWindow, rootWindow());
+  }
+}
+
+TEST(SaveEntry, OverwriteQuestion) {
+  const struct {
+    const char* name;
+    std::initializer_list<uint16_t> answer;
+    bool replaced;
+  } cases[] = {
+      {"y replaces", {'y'}, true},
+      {"Enter answers yes", {KeyEnter}, true},
+      {"n keeps the file", {'n'}, false},
+      {"Space then Enter answers no", {' ', KeyEnter}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    TempDirectory dir;
+    writeFileBytes(dir.file("old.txt"), "old contents");
+    chmod(dir.file("old.txt").c_str(), 0640);
+    LoadedView loaded("new");
+    KeyLog log;
+    typeName(h, dir.file("old.txt"), c.answer);
+    saveEntry(&loaded.view);
+    EXPECT_TRUE(screenShows(log, "Do you want to overwrite"));
+    EXPECT_EQ(readFileBytes(dir.file("old.txt")), c.replaced ? "new\r\n" : "old contents");
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"old.txt"});
+    struct stat status;
+    ASSERT_EQ(stat(dir.file("old.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_TRUE(h.keys.empty());
+  }
+}
+
+TEST(SaveEntry, QuestionShowsTheNameCutToTwentyCharacters) {
+  Headless h;
+  startHeadlessScreen(h);
+  TempDirectory dir;
+  std::string name = "abcdefghijklmnopqrstuvwxyz.txt";
+  writeFileBytes(dir.file(name), "x");
+  chdir(dir.path().c_str());
+  LoadedView loaded("new");
+  KeyLog log;
+  typeName(h, name, {'n'});
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(screenShows(log, "abcdefghijklmnopqrst (Y/N)?"));
+  chdir("/");
+}
+
+TEST(SaveEntry, EscAtThePromptWritesNothing) {
+  Headless h;
+  startHeadlessScreen(h);
+  TempDirectory dir;
+  LoadedView loaded("text");
+  pushText(h, dir.file("never.txt"));
+  pushKey(h, KeyEsc);
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(directoryEntries(dir.path()).empty());
+}
+
+// A save that cannot be done shows the failure box, waits for a key, and leaves the directory
+// as it was.
+void expectFailure(const std::string& name, const std::string& directory,
+                   std::vector<std::string> entriesAfter) {
+  Headless h;
+  startHeadlessScreen(h);
+  std::vector<uint8_t> before = gridSnapshot();
+  LoadedView loaded(std::string(4000, 'x') + "\n" + std::string(200, 'y'));
+  KeyLog log;
+  typeName(h, name, {' '});
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(screenShows(log, "Failed saving to file!"));
+  EXPECT_TRUE(screenShows(log, "(press any key to continue)"));
+  EXPECT_TRUE(h.keys.empty());
+  EXPECT_EQ(gridSnapshot(), before);
+  EXPECT_EQ(directoryEntries(directory), entriesAfter);
+}
+
+TEST(SaveEntry, EmptyNameFails) {
+  TempDirectory dir;
+  chdir(dir.path().c_str());
+  expectFailure("", dir.path(), {});
+  chdir("/");
+}
+
+TEST(SaveEntry, DirectoryNameFails) {
+  TempDirectory dir;
+  mkdir(dir.file("sub").c_str(), 0755);
+  expectFailure(dir.file("sub"), dir.path(), {"sub"});
+  EXPECT_TRUE(directoryEntries(dir.file("sub")).empty());
+}
+
+TEST(SaveEntry, MissingDirectoryFails) {
+  TempDirectory dir;
+  expectFailure(dir.file("gone/out.txt"), dir.path(), {});
+}
+
+TEST(SaveEntry, ReadOnlyDirectoryFails) {
+  TempDirectory dir;
+  writeFileBytes(dir.file("keep.txt"), "kept");
+  chmod(dir.path().c_str(), 0555);
+  if (geteuid() != 0) {
+    expectFailure(dir.file("new.txt"), dir.path(), {"keep.txt"});
+    return;
+  }
+  // Permissions do not stop root; a file system mounted read-only does.
+  TempDirectory mounted;
+  if (mount("selfdoc-test", mounted.path().c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+    GTEST_SKIP() << "running as root, where permissions do not stop writes, and no read-only "
+                    "file system can be mounted here";
+  expectFailure(mounted.file("new.txt"), mounted.path(), {});
+  umount(mounted.path().c_str());
+}
+
+TEST(SaveEntry, FullFileSystemLeavesTheOldFileAndNoPartialFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  TempDirectory dir;
+  if (mount("selfdoc-test", dir.path().c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  writeFileBytes(dir.file("old.txt"), "old contents");
+  {
+    Headless h;
+    startHeadlessScreen(h);
+    std::string big;
+    for (int i = 0; i < 400; ++i) big += std::string(100, 'z') + "\n";
+    LoadedView loaded(big);
+    KeyLog log;
+    typeName(h, dir.file("old.txt"), {'y', ' '});
+    saveEntry(&loaded.view);
+    EXPECT_TRUE(screenShows(log, "Failed saving to file!"));
+    EXPECT_TRUE(h.keys.empty());
+  }
+  EXPECT_EQ(readFileBytes(dir.file("old.txt")), "old contents");
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"old.txt"});
+  umount(dir.path().c_str());
+}
+
+TEST(SaveEntry, FromTheEntryWindowSavesTheEditedText) {
+  Headless h;
+  startHeadlessScreen(h);
+  TempDirectory dir;
+  ViewerDocument doc({{"Notes", "first\nsecond", EntrySave | EntryEdit, 0, 0, 40}});
+  pushKeys(h, {KeyF10, 'E', 'X', KeyF10, 'S'});
+  typeName(h, dir.file("notes.txt"), {KeyEsc});
+  EntryRecord record;
+  ASSERT_TRUE(readEntryRecord(0, record));
+  EXPECT_EQ(showEntry(&record, nullptr, true), 0);
+  EXPECT_EQ(readFileBytes(dir.file("notes.txt")), "Xirst\r\nsecond\r\n");
+}
+
+}  // namespace

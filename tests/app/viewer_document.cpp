@@ -1,0 +1,137 @@
+#include "viewer_document.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/document.h"
+
+EntryRecord recordOf(const ViewerEntry& entry) {
+  EntryRecord record;
+  record.flags = entry.flags;
+  record.menuKey = entry.menuKey;
+  record.submenuKey = entry.submenuKey;
+  record.width =
+      static_cast<int16_t>(entry.width >= 0 ? entry.width : computeTextWidth(entry.text));
+  record.lineCount = static_cast<uint16_t>(countLineFeeds(entry.text));
+  record.frameAttribute = entry.frameAttribute;
+  record.textAttribute = entry.textAttribute;
+  setTitle(record.title, kEntryTitleSize, entry.title);
+  return record;
+}
+
+ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header) {
+  std::vector<EntryRecord> records;
+  std::vector<std::string> texts;
+  for (const ViewerEntry& entry : entries) {
+    records.push_back(recordOf(entry));
+    texts.push_back(entry.text);
+  }
+  char name[] = "/tmp/selfdoc-viewer-doc-XXXXXX";
+  int descriptor = mkstemp(name);
+  close(descriptor);
+  path_ = name;
+  writeFileBytes(path_, writeDocument(header, records, texts));
+  opened_ = openDocument(path_.c_str()) == 1;
+}
+
+ViewerDocument::~ViewerDocument() {
+  closeDocument();
+  std::remove(path_.c_str());
+}
+
+TempDirectory::TempDirectory() {
+  char name[] = "/tmp/selfdoc-viewer-dir-XXXXXX";
+  path_ = mkdtemp(name);
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> directoryEntries(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#include "platform/machine.h"
+#include "support/screen_text.h"
+
+namespace {
+KeyLog* activeLog = nullptr;
+}
+
+KeyLog::KeyLog() {
+  original_ = machine().backend.takeKey;
+  machine().backend.takeKey = takeKey;
+  activeLog = this;
+}
+
+KeyLog::~KeyLog() {
+  machine().backend.takeKey = original_;
+  activeLog = nullptr;
+}
+
+uint16_t KeyLog::takeKey(void* context) {
+  KeySnapshot snapshot;
+  snapshot.rows = screenLines();
+  snapshot.grid = gridSnapshot();
+  snapshot.column = machine().cursorColumn;
+  snapshot.row = machine().cursorRow;
+  activeLog->snapshots.push_back(snapshot);
+  return activeLog->original_(context);
+}
+
+const KeySnapshot& KeyLog::at(size_t i) const {
+  static const KeySnapshot missing = [] {
+    KeySnapshot s;
+    s.rows.assign(kGridRows, "<no snapshot>");
+    return s;
+  }();
+  return i < snapshots.size() ? snapshots[i] : missing;
+}
+
+uint8_t KeySnapshot::character(int column, int row) const {
+  size_t at = (static_cast<size_t>(row) * kGridColumns + column) * 2;
+  return at + 1 < grid.size() ? grid[at] : 0;
+}
+
+uint8_t KeySnapshot::attribute(int column, int row) const {
+  size_t at = (static_cast<size_t>(row) * kGridColumns + column) * 2;
+  return at + 1 < grid.size() ? grid[at + 1] : 0;
+}
+
+std::string KeySnapshot::text() const {
+  std::string all;
+  for (const std::string& r : rows) all += r + "\n";
+  return all;
+}
+
+std::string KeySnapshot::cells(int column, int row, int count) const {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(character(column + i, row));
+  return out;
+}

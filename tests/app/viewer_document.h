@@ -1,0 +1,89 @@
+// A small compiled document written to a temporary file and opened as the viewer's document, for
+// the viewer tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/format.h"
+
+struct ViewerEntry {
+  std::string title;
+  std::string text;
+  uint16_t flags = 0;
+  int16_t menuKey = 0;
+  int16_t submenuKey = 0;
+  int16_t width = -1;  // -1: computed from the text as the compiler does
+  uint16_t frameAttribute = 0;
+  uint16_t textAttribute = 0;
+};
+
+// Writes the document and opens it with openDocument; closes and removes it again on
+// destruction.
+class ViewerDocument {
+ public:
+  explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});
+  ~ViewerDocument();
+  ViewerDocument(const ViewerDocument&) = delete;
+  ViewerDocument& operator=(const ViewerDocument&) = delete;
+  bool opened() const { return opened_; }
+
+ private:
+  std::string path_;
+  bool opened_ = false;
+};
+
+// The record of an entry as the document holds it (offsets aside).
+EntryRecord recordOf(const ViewerEntry& entry);
+
+// A fresh temporary directory, removed with its contents on destruction.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+// Names in the directory, "." and ".." left out, sorted.
+std::vector<std::string> directoryEntries(const std::string& path);
+
+// The screen and the cursor at each key read.
+struct KeySnapshot {
+  std::vector<std::string> rows;  // as screenLines gives them
+  std::vector<uint8_t> grid;      // as gridSnapshot gives it
+  int column = 0;                 // cursor, 0-based
+  int row = 0;
+  uint8_t character(int column, int row) const;
+  uint8_t attribute(int column, int row) const;
+  // count cells of one row as raw code page 437 characters.
+  std::string cells(int column, int row, int count) const;
+  // The whole screen as one text, rows joined by line feeds, to search in.
+  std::string text() const;
+};
+
+// Installs itself between the machine and the headless backend's key source and keeps a
+// snapshot every time a key is taken: snapshots[i] is the screen the reader saw when pressing
+// key i.
+// Install it after the headless screen; one at a time.
+class KeyLog {
+ public:
+  KeyLog();
+  ~KeyLog();
+  KeyLog(const KeyLog&) = delete;
+  KeyLog& operator=(const KeyLog&) = delete;
+  std::vector<KeySnapshot> snapshots;
+  const KeySnapshot& at(size_t i) const;  // a failing test rather than a crash when missing
+
+ private:
+  static uint16_t takeKey(void* context);
+  uint16_t (*original_)(void*) = nullptr;
+};
