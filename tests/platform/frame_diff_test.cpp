@@ -1,0 +1,228 @@
+#include "platform/frame_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kHidden = 0x2000;
+
+struct Grid {
+  std::array<uint8_t, kGridBytes> cells{};
+  Grid() { fill(' ', 0x07); }
+  void fill(uint8_t character, uint8_t attribute) {
+    for (int i = 0; i < kGridColumns * kGridRows; ++i) {
+      cells[i * 2] = character;
+      cells[i * 2 + 1] = attribute;
+    }
+  }
+  void put(int column, int row, std::string_view text, uint8_t attribute) {
+    for (unsigned char c : text) {
+      cells[(row * kGridColumns + column) * 2] = c;
+      cells[(row * kGridColumns + column) * 2 + 1] = attribute;
+      ++column;
+    }
+  }
+};
+
+std::string visible(const std::string& bytes) {
+  std::string s;
+  for (char c : bytes) s += c == '\x1B' ? std::string("\\e") : std::string(1, c);
+  return s;
+}
+
+// The bytes of one frame, taken out of the renderer.
+std::string frame(FrameRenderer& r, const Grid& g, uint16_t shape = kHidden, int column = 0,
+                  int row = 0) {
+  renderFrame(r, g.cells.data(), shape, column, row);
+  std::string bytes = std::move(r.writer.out);
+  r.writer.out.clear();
+  return bytes;
+}
+
+// A renderer on an 80 x 25 terminal that has shown the blank grid with a hidden cursor.
+FrameRenderer paintedRenderer(const Grid& blank) {
+  FrameRenderer r;
+  placeGrid(r, 80, 25);
+  frame(r, blank);
+  return r;
+}
+
+int countOf(const std::string& text, std::string_view part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(FrameDiff, FirstFrameClearsAndPaintsEveryCellWithOneSgr) {
+  FrameRenderer r;
+  placeGrid(r, 80, 25);
+  Grid g;
+  std::string bytes = frame(r, g);
+  EXPECT_EQ(bytes.substr(0, 17), "\x1B[0m\x1B[2J\x1B[?25l\x1B[H") << visible(bytes);
+  EXPECT_EQ(countOf(bytes, "m"), 2) << "one reset, one SGR for the whole grid";
+  EXPECT_EQ(countOf(bytes, " "), 2000);
+  EXPECT_EQ(r.counters.cellsSent, 2000u);
+  EXPECT_EQ(r.counters.bytes, bytes.size());
+}
+
+TEST(FrameDiff, UnchangedFrameWritesNothing) {
+  Grid g;
+  g.put(3, 4, "\xC9\xCD\xBB", 0x1E);
+  FrameRenderer r = paintedRenderer(g);
+  EXPECT_EQ(frame(r, g), "");
+  EXPECT_EQ(frame(r, g, 0x0607, 5, 6), "\x1B[7;6H\x1B[3 q\x1B[?25h");
+  EXPECT_EQ(frame(r, g, 0x0607, 5, 6), "");
+}
+
+TEST(FrameDiff, BytesFromFrameToFrame) {
+  Grid a;
+  FrameRenderer r = paintedRenderer(a);
+  Grid b = a;
+  b.put(10, 5, "X", 0x1E);
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[6;11H\x1B[93;44mX"));
+
+  // Next to the cursor: no move and no SGR; one cell further on: a short move, as the cell
+  // between needs another attribute.
+  Grid c = b;
+  c.put(11, 5, "Y", 0x1E);
+  c.put(13, 5, "Z", 0x1E);
+  EXPECT_EQ(visible(frame(r, c)), visible("Y\x1B[CZ"));
+
+  // A gap of unchanged cells in the current attribute is cheaper sent again than skipped.
+  Grid d = c;
+  d.put(20, 5, "ab", 0x07);
+  d.put(23, 5, "c", 0x07);
+  EXPECT_EQ(visible(frame(r, d)), visible("\x1B[6C\x1B[37;40mab c"));
+
+  // Two rows: the second row's cell below the last one written.
+  Grid e = d;
+  e.put(0, 0, "\xDA", 0x07);
+  e.put(1, 1, "\x82", 0x07);
+  EXPECT_EQ(visible(frame(r, e)), visible("\x1B[H\xE2\x94\x8C\x1B[B\xC3\xA9"));
+}
+
+TEST(FrameDiff, SgrOnlyWhereTheAttributeChanges) {
+  Grid a;
+  FrameRenderer r = paintedRenderer(a);
+  Grid b = a;
+  b.put(0, 2, "aaaa", 0x1F);
+  b.put(4, 2, "bbbb", 0x1F);
+  b.put(8, 2, "cccc", 0x9F);   // blink on
+  b.put(12, 2, "dddd", 0x1F);  // blink off
+  b.put(16, 2, "eeee", 0x4F);  // background only
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[3H\x1B[97;44maaaabbbb\x1B[5mcccc\x1B[25mdddd"
+                                          "\x1B[41meeee"));
+}
+
+TEST(FrameDiff, CursorHiddenWhileDrawingAndPlacedAfter) {
+  Grid a;
+  FrameRenderer r = paintedRenderer(a);
+  EXPECT_EQ(frame(r, a, 0x000D, 2, 2), "\x1B[3;3H\x1B[1 q\x1B[?25h");
+  Grid b = a;
+  b.put(40, 10, "Q", 0x07);
+  EXPECT_EQ(visible(frame(r, b, 0x000D, 2, 2)), visible("\x1B[?25l\x1B[11;41HQ\x1B[3;3H\x1B[?25h"));
+  EXPECT_EQ(frame(r, b, kHidden, 2, 2), "\x1B[?25l");
+}
+
+TEST(FrameDiff, LastColumnLeavesTheCursorPositionUnknown) {
+  Grid a;
+  FrameRenderer r = paintedRenderer(a);
+  Grid b = a;
+  b.put(79, 3, "A", 0x07);
+  b.put(0, 4, "B", 0x07);
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[4;80HA\x1B[5HB"));
+}
+
+TEST(FrameDiff, GridCentredInALargerTerminal) {
+  Grid a;
+  FrameRenderer r;
+  placeGrid(r, 100, 31);
+  frame(r, a);
+  Grid b = a;
+  b.put(0, 0, "x", 0x07);
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[4;11Hx"));
+}
+
+TEST(FrameDiff, OverlaySendsOnlyWrittenCells) {
+  FrameRenderer r;
+  r.overlay = true;
+  placeGrid(r, 80, 25);
+  Grid blank;
+  blank.fill(0, 0);
+  EXPECT_EQ(frame(r, blank), "\x1B[?25l");
+  EXPECT_EQ(frame(r, blank), "");
+  Grid b = blank;
+  b.put(5, 1, "hi", 0x70);
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[2;6H\x1B[0;30;47mhi"));
+  // After a resize every written cell is sent again, still without clearing.
+  placeGrid(r, 80, 25);
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[?25l\x1B[2;6H\x1B[0;30;47mhi"));
+}
+
+struct ColourCase {
+  uint8_t pc;
+  const char* foreground;
+  const char* background;  // colours 0-7 only: bit 7 is blink
+  const char* trueForeground;
+};
+
+TEST(FrameDiff, PcColoursAsAnsiAndVgaRgb) {
+  const ColourCase cases[] = {
+      {0, "30", "40", "38;2;0;0;0"},     {1, "34", "44", "38;2;0;0;170"},
+      {2, "32", "42", "38;2;0;170;0"},   {3, "36", "46", "38;2;0;170;170"},
+      {4, "31", "41", "38;2;170;0;0"},   {5, "35", "45", "38;2;170;0;170"},
+      {6, "33", "43", "38;2;170;85;0"},  {7, "37", "47", "38;2;170;170;170"},
+      {8, "90", "", "38;2;85;85;85"},    {9, "94", "", "38;2;85;85;255"},
+      {10, "92", "", "38;2;85;255;85"},  {11, "96", "", "38;2;85;255;255"},
+      {12, "91", "", "38;2;255;85;85"},  {13, "95", "", "38;2;255;85;255"},
+      {14, "93", "", "38;2;255;255;85"}, {15, "97", "", "38;2;255;255;255"},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE("PC colour " + std::to_string(c.pc));
+    EXPECT_EQ(colourParameter(c.pc, false, ColourMode::Ansi16), c.foreground);
+    if (c.pc < 8) {
+      EXPECT_EQ(colourParameter(c.pc, true, ColourMode::Ansi16), c.background);
+    }
+    EXPECT_EQ(colourParameter(c.pc, false, ColourMode::TrueColour), c.trueForeground);
+  }
+  EXPECT_EQ(colourParameter(1, true, ColourMode::TrueColour), "48;2;0;0;170");
+}
+
+TEST(FrameDiff, ColourModeFromTheEnvironment) {
+  EXPECT_EQ(colourModeFor(nullptr, nullptr), ColourMode::Ansi16);
+  EXPECT_EQ(colourModeFor(nullptr, "truecolor"), ColourMode::TrueColour);
+  EXPECT_EQ(colourModeFor(nullptr, "24bit"), ColourMode::TrueColour);
+  EXPECT_EQ(colourModeFor(nullptr, "yes"), ColourMode::Ansi16);
+  EXPECT_EQ(colourModeFor("", "truecolor"), ColourMode::TrueColour);
+  EXPECT_EQ(colourModeFor("1", "truecolor"), ColourMode::Monochrome);
+}
+
+TEST(FrameDiff, TrueColourAndMonochromeSgr) {
+  struct Case {
+    ColourMode mode;
+    uint8_t attribute;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {ColourMode::TrueColour, 0x1E, "\x1B[0;38;2;255;255;85;48;2;0;0;170m"},
+      {ColourMode::TrueColour, 0x8F, "\x1B[0;38;2;255;255;255;48;2;0;0;0;5m"},
+      {ColourMode::Monochrome, 0x07, "\x1B[0m"},
+      {ColourMode::Monochrome, 0x0F, "\x1B[0;1m"},
+      {ColourMode::Monochrome, 0x70, "\x1B[0;7m"},
+      {ColourMode::Monochrome, 0x01, "\x1B[0;4m"},
+      {ColourMode::Monochrome, 0x87, "\x1B[0;5m"},
+      {ColourMode::Ansi16, 0xF0, "\x1B[0;30;47;5m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("attribute " + std::to_string(c.attribute));
+    AnsiWriter w;
+    w.mode = c.mode;
+    writeStyle(w, styleOfAttribute(c.attribute, c.mode));
+    EXPECT_EQ(visible(w.out), visible(c.sgr));
+  }
+}
+
+}  // namespace
