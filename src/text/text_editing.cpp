@@ -179,10 +179,11 @@ int deleteChar(TextView* view) {
 void breakLine(TextView* view) {
   if (!view->current) return;
   int32_t c = view->column;
-  TextLine* split = view->current;
   TextLine* line = nullptr;
-  if (lineDown(view)) {
-    split = view->current->prev;
+  // lineDown commits, which may replace the line to split: find it afterwards.
+  bool moved = lineDown(view);
+  TextLine* split = moved ? view->current->prev : view->current;
+  if (moved) {
     line = makeLine(view, view->current, {});
   } else if (!view->current->next) {
     line = makeLine(view, nullptr, {});

@@ -137,7 +137,8 @@ int findText(TextView* view, uint16_t flags, char* pattern) {
   return found;
 }
 
-int findText(TextView* view, uint16_t flags, std::string_view pattern) {
+int findText(TextView* view, uint16_t flags, const char* pattern) {
+  if (!pattern) return 0;
   std::string copy(pattern);
   return findText(view, flags, copy.data());
 }

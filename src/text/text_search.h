@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "text/text_view.h"
 
@@ -17,8 +16,8 @@ inline constexpr uint16_t FindMark = 0x2000;
 // the wanted count when the search failed). With FindIgnoreCase the pattern is left upper-cased.
 // Does not redraw: the caller redraws at level 2.
 int findText(TextView* view, uint16_t flags, char* pattern);
-// The same on a copy of the pattern, for constant patterns.
-int findText(TextView* view, uint16_t flags, std::string_view pattern);
+// The same on a copy of the pattern, for constant patterns such as "[".
+int findText(TextView* view, uint16_t flags, const char* pattern);
 
 // The search cursor's steps, meaningful only while findText runs.
 uint8_t searchChar();
