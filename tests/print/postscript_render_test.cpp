@@ -1,0 +1,113 @@
+// The PostScript job as a PostScript interpreter sees it: it must run without error and show the
+// entry's lines, accented letters included, on the pages the job's geometry gives.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "print/print_job.h"
+#include "print_capture.h"
+
+namespace {
+
+using PostScriptRender = PrintCapture;
+
+bool haveGhostscript() {
+  return std::system("command -v gs > /dev/null 2>&1") == 0;
+}
+
+// Runs the command; its standard output and error, and whether it exited with 0.
+bool run(const std::string& command, std::string* output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The page's lines without the leading and trailing blanks of their placement.
+std::vector<std::string> pageLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    size_t first = line.find_first_not_of(' ');
+    size_t last = line.find_last_not_of(" \r");
+    if (first != std::string::npos) lines.push_back(line.substr(first, last - first + 1));
+  }
+  return lines;
+}
+
+std::string utf8Of(const std::string& cp437) {
+  std::string out;
+  for (char c : cp437) out += cp437Utf8(static_cast<uint8_t>(c));
+  return out;
+}
+
+// Every printable ASCII character and every CP437 character with a Latin-1 or ƒ form: the letters
+// of the accent table and the others that the standard fonts carry.
+std::string allPrintableLetters() {
+  std::string line;
+  for (int b = 0x21; b <= 0xFE; ++b) {
+    char32_t u = cp437ToUnicode(static_cast<uint8_t>(b));
+    if (u < 0x7F || (u >= 0xA1 && u <= 0xFF) || u == 0x192) line.push_back(static_cast<char>(b));
+  }
+  return line;
+}
+
+TEST_F(PostScriptRender, AccentedLinesRenderOnTheExpectedPages) {
+  if (!haveGhostscript()) GTEST_SKIP() << "gs is not installed";
+  // 57 lines fill a page (baselines 732 down to 60), so 60 lines take two pages.
+  std::vector<std::string> lines;
+  lines.push_back(allPrintableLetters());
+  for (int i = 2; i <= 60; ++i) {
+    lines.push_back("L\xa1nea " + std::to_string(i) +
+                    ": a\xa4o, caf\x82, \x81"
+                    "ber, (x) \\ \x8f\x92\x80 \xe1");
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  text.pop_back();
+  TextView view = textViewTemplate;
+  view.text = text.c_str();
+  view.drawing = 0xFF;
+  loadText(&view);
+  printPostScript(&view, 0);
+  releaseText(&view);
+
+  std::string output;
+  bool ok = run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile='" +
+                    path("page%d.txt") + "' '" + file + "'",
+                &output);
+  EXPECT_TRUE(ok) << output;
+  EXPECT_EQ(output, "");
+  ASSERT_TRUE(std::filesystem::exists(path("page1.txt")));
+  ASSERT_TRUE(std::filesystem::exists(path("page2.txt")));
+  EXPECT_FALSE(std::filesystem::exists(path("page3.txt")));
+  std::vector<std::string> shown = pageLines(readText(path("page1.txt")));
+  std::vector<std::string> second = pageLines(readText(path("page2.txt")));
+  EXPECT_EQ(shown.size(), 57u);
+  EXPECT_EQ(second.size(), 3u);
+  shown.insert(shown.end(), second.begin(), second.end());
+  ASSERT_EQ(shown.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(shown[i], utf8Of(lines[i]));
+  }
+}
+
+}  // namespace
