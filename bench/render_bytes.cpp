@@ -1,0 +1,147 @@
+// Bytes the terminal renderer writes for typical frame changes, against the bytes a minimal
+// diff needs: for every changed cell its glyph, the attribute changes between consecutive
+// changed cells as the shortest SGR, and a cursor move before every cell that the previous
+// one does not leave the cursor on (the shortest move, or the unchanged cells between sent
+// again when that is shorter and needs no SGR); nothing else (no clearing, no cursor hiding).
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/ansi_writer.h"
+#include "platform/cp437.h"
+#include "platform/frame_diff.h"
+
+namespace {
+
+using Cells = std::array<uint8_t, kGridBytes>;
+
+void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
+  for (unsigned char c : text) {
+    if (column >= kGridColumns) return;
+    g[(row * kGridColumns + column) * 2] = c;
+    g[(row * kGridColumns + column) * 2 + 1] = attribute;
+    ++column;
+  }
+}
+
+void fillRow(Cells& g, int row, int left, int width, uint8_t character, uint8_t attribute) {
+  for (int c = left; c < left + width; ++c)
+    put(g, c, row, std::string_view(reinterpret_cast<const char*>(&character), 1), attribute);
+}
+
+const char* const kWords[] = {"the",  "viewer",    "shows", "an",     "entry", "window",
+                              "with", "scrolling", "text",  "and",    "a",     "status",
+                              "line", "topics",    "menu",  "search", "print", "save"};
+
+// Line n of the text: words of varying length, one of every few highlighted.
+void textLine(Cells& g, int row, int n) {
+  int column = 2;
+  for (int w = 0; column < 70; ++w) {
+    const char* word = kWords[(n * 7 + w * 5) % 18];
+    uint8_t attribute = (n + w) % 6 == 0 ? 0x1E : 0x17;
+    put(g, column, row, word, attribute);
+    column += static_cast<int>(std::string_view(word).size()) + 1;
+  }
+}
+
+// The viewer's usual screen: title row, an entry window of 23 text rows, status row.
+Cells viewerScreen(int firstLine) {
+  Cells g{};
+  for (int row = 0; row < kGridRows; ++row) fillRow(g, row, 0, kGridColumns, 0xB0, 0x07);
+  fillRow(g, 0, 0, kGridColumns, ' ', 0x1E);
+  put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
+  for (int row = 1; row < 24; ++row) {
+    fillRow(g, row, 0, 78, ' ', 0x17);
+    put(g, 0, row, "\xB3", 0x1F);
+    put(g, 77, row, "\xB3", 0x1F);
+    textLine(g, row, firstLine + row);
+  }
+  fillRow(g, 24, 0, kGridColumns, ' ', 0x70);
+  put(g, 1, 24, "Esc", 0x7F);
+  put(g, 5, 24, "Quit   F1 Help   F7 Search", 0x70);
+  return g;
+}
+
+// start: the terminal as the previous frame left it (cursor position, SGR state).
+size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
+  w.out.clear();
+  size_t total = 0;
+  for (int row = 0; row < kGridRows; ++row) {
+    for (int column = 0; column < kGridColumns; ++column) {
+      int i = (row * kGridColumns + column) * 2;
+      if (before && (*before)[i] == after[i] && (*before)[i + 1] == after[i + 1]) continue;
+      std::string move = cursorMove(w, row, column);
+      size_t cost = move.size();
+      if (w.positionKnown && w.row == row && w.column < column && w.styleKnown) {
+        size_t resend = 0;
+        bool possible = true;
+        for (int c = w.column; c < column; ++c) {
+          int j = (row * kGridColumns + c) * 2;
+          possible = possible && styleOfAttribute(after[j + 1], w.mode) == w.style;
+          resend += cp437Utf8(after[j]).size();
+        }
+        if (possible && resend < cost) cost = resend;
+      }
+      total += cost;
+      w.row = row;
+      w.column = column;
+      w.positionKnown = true;
+      size_t before = w.out.size();
+      writeStyle(w, styleOfAttribute(after[i + 1], w.mode));
+      total += w.out.size() - before;
+      total += cp437Utf8(after[i]).size();
+      ++w.column;
+      if (w.column >= kGridColumns) w.positionKnown = false;
+    }
+  }
+  return total;
+}
+
+struct Result {
+  size_t renderer;
+  size_t minimal;
+  uint64_t cells;
+};
+
+// The renderer has shown `before` (or nothing) and the cursor is hidden; bytes for `after`.
+Result measure(const Cells* before, const Cells& after, uint16_t shape = 0x2000) {
+  FrameRenderer r;
+  placeGrid(r, 80, 25);
+  if (before) {
+    renderFrame(r, before->data(), shape, 10, 10);
+    r.writer.out.clear();
+    r.counters = {};
+  }
+  AnsiWriter start = r.writer;
+  renderFrame(r, after.data(), shape, 10, 10);
+  size_t minimal = minimalBytes(before, after, start);
+  // A shown cursor must come back to its place after the changed cells.
+  if (!(shape & 0x2000) && before) {
+    AnsiWriter w;
+    minimal += cursorMove(w, 10, 10).size();
+  }
+  return {r.writer.out.size(), minimal, r.counters.cellsSent};
+}
+
+void report(const char* name, Result r) {
+  std::printf("%-34s %8zu %8zu %6.2fx %6llu\n", name, r.renderer, r.minimal,
+              static_cast<double>(r.renderer) / static_cast<double>(r.minimal),
+              static_cast<unsigned long long>(r.cells));
+}
+
+}  // namespace
+
+int main() {
+  Cells screen = viewerScreen(0);
+  Cells oneCell = screen;
+  put(oneCell, 40, 12, "X", 0x17);
+  Cells scrolled = viewerScreen(1);
+
+  std::printf("%-34s %8s %8s %7s %6s\n", "frame", "bytes", "minimal", "ratio", "cells");
+  report("full paint", measure(nullptr, screen));
+  report("one changed cell", measure(&screen, oneCell));
+  report("23-row text scroll", measure(&screen, scrolled));
+  report("one changed cell, cursor shown", measure(&screen, oneCell, 0x0607));
+  return 0;
+}
