@@ -21,7 +21,8 @@ void clearText(FieldSpec& f, char* text) {
 // false when not even one text cell fits.
 bool fitField(FieldSpec& f) {
   const Window& w = *currentWindow;
-  int interior = w.below ? w.width - 2 : screenColumns;
+  // On the root, writeText never reaches the last column.
+  int interior = w.below ? w.width - 2 : screenColumns - 1;
   int rows = w.below ? w.height - 2 : screenRows;
   if (f.column < 1 || f.row < 1 || f.row > rows) return false;
   int room = interior - f.column - 1;  // largest width: the right mark on the last column
