@@ -82,7 +82,8 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
       writeText(1, lastRow, normalAttr, " ");
   }
   std::string_view title = recordTitle(*itemAs<EntryRecord>(node, *list));
-  snprintf(rowText, sizeof rowText, "%-50.*s", static_cast<int>(title.size()), title.data());
+  int shown = title.size() < kRowTextLength ? static_cast<int>(title.size()) : kRowTextLength;
+  snprintf(rowText, sizeof rowText, "%-50.*s", shown, title.data());
   int end = currentWindow->width - 6;
   if (end >= 0 && end < kRowTextLength) rowText[end] = '\0';
   return rowText;

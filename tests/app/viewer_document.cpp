@@ -11,6 +11,10 @@
 #include <sstream>
 
 #include "app/document.h"
+#include "app/entry_window.h"
+#include "app/topics_menu.h"
+#include "text/text_view.h"
+#include "ui/option_menu.h"
 
 EntryRecord recordOf(const ViewerEntry& entry) {
   EntryRecord record;
@@ -27,6 +31,7 @@ EntryRecord recordOf(const ViewerEntry& entry) {
 }
 
 ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header) {
+  resetViewerTemplates();
   std::vector<EntryRecord> records;
   std::vector<std::string> texts;
   for (const ViewerEntry& entry : entries) {
@@ -39,6 +44,16 @@ ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, Document
   path_ = name;
   writeFileBytes(path_, writeDocument(header, records, texts));
   opened_ = openDocument(path_.c_str()) == 1;
+}
+
+void resetViewerTemplates() {
+  entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
+  topicsWindowSpec = {8, 5, 35, 12, 0x2107, 0x07, ' ', 3};
+  topicsMenuSpec.itemAttr = 0;
+  topicsMenuSpec.barAttr = 0;
+  optionMenuStyle = 0x0007;
+  textViewTemplate.attribute = 0x07;
+  menuNesting = 0;
 }
 
 ViewerDocument::~ViewerDocument() {

@@ -19,8 +19,11 @@ struct ViewerEntry {
   uint16_t textAttribute = 0;
 };
 
-// Writes the document and opens it with openDocument; closes and removes it again on
-// destruction.
+// The viewer's templates as they are before start-up colours them (other tests may have).
+void resetViewerTemplates();
+
+// Writes the document and opens it with openDocument (resetting the templates first); closes and
+// removes it again on destruction.
 class ViewerDocument {
  public:
   explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});

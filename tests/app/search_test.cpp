@@ -1,0 +1,205 @@
+#include "app/search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/topics_menu.h"
+#include "input/keyboard.h"
+#include "support/screen_text.h"
+#include "ui/input_field.h"
+#include "viewer_document.h"
+
+namespace {
+
+void resetSearch() {
+  searchText[0] = '\0';
+  lastMatchIndex = 0;
+  searchMenuSpec.index = 0;
+  searchMenuSpec.resultValue = 0;
+}
+
+const std::vector<ViewerEntry> kEntries = {
+    {"Welcome", "hello there", 0, 2000},
+    {"Beta menu", "beta beta", 0, 0, 5},
+    {"Alpha", "one beta two", EntrySave},
+    {"Gamma", "BETA here", 0, 5},
+    {"Accents",
+     "caf\x82 \x90"
+     "cole",
+     0},
+    {"Title with beta", "nothing", 0},
+    {"Twice", "beta\nand beta again", 0},
+};
+
+TEST(SearchEntries, FindsTitlesAndTextsInFileOrderIgnoringCaseAndAccents) {
+  ViewerDocument doc(kEntries);
+  ASSERT_TRUE(doc.opened());
+  const struct {
+    const char* text;
+    int restart;
+    int found;  // record index, -1 none
+    int32_t lastMatch;
+  } steps[] = {
+      {"beta", 1, 2, 2},  // the submenu entry is skipped
+      {"beta", 0, 3, 3},  // a topic of a submenu
+      {"Beta", 0, 5, 5},  // the title alone
+      {"BETA", 0, 6, 6},
+      {"beta", 0, -1, -1},  // no more: the next search starts again
+      {"beta", 0, 2, 2},
+      {"", 0, -1, 2},  // an empty text changes nothing
+      {"\x82"
+       "cole",
+       1, 4, 4},             // é finds É
+      {"CAF\x90", 1, 4, 4},  // and É finds é
+      {"menu", 1, -1, -1},   // entries that open submenus are never found
+      {"welcome", 1, 0, 0},  // special entries are found like any other
+      {"absent", 1, -1, -1},
+  };
+  resetSearch();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << '"' << s.text << "\" restart " << s.restart);
+    EntryRecord record;
+    int result = searchEntries(s.text, &record, s.restart);
+    EXPECT_EQ(result, s.found >= 0 ? 1 : 0);
+    EXPECT_EQ(lastMatchIndex, s.lastMatch);
+    if (s.found >= 0 && result) {
+      EntryRecord expected;
+      ASSERT_TRUE(readEntryRecord(s.found, expected));
+      EXPECT_EQ(recordTitle(record), recordTitle(expected));
+    }
+  }
+}
+
+TEST(PromptText, OnlyEnterConfirms) {
+  const struct {
+    KeyCode key;
+    int confirmed;
+  } cases[] = {{KeyEnter, 1}, {KeyEsc, 0},  {KeyDown, 0},
+               {KeyUp, 0},    {KeyPgDn, 0}, {KeyCtrlEnter, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key);
+    Headless h;
+    startHeadlessScreen(h);
+    std::vector<uint8_t> before = gridSnapshot();
+    KeyLog log;
+    char buffer[65] = "";
+    pushText(h, "word");
+    pushKey(h, c.key);
+    EXPECT_EQ(promptText(buffer, " Search for ", 0, 64, 0), c.confirmed);
+    EXPECT_NE(log.at(0).text().find("Search for"), std::string::npos) << log.at(0).text();
+    EXPECT_EQ(gridSnapshot(), before);
+    if (c.confirmed) EXPECT_STREQ(buffer, "word");
+  }
+}
+
+// The titles of the entry windows the reader saw, in order (read from the top border of each
+// snapshot that shows a window with the given marker).
+bool sawWindowTitled(const KeyLog& log, const std::string& title, size_t from, size_t* at) {
+  for (size_t i = from; i < log.snapshots.size(); ++i) {
+    if (log.snapshots[i].text().find("─ " + title + " ─") != std::string::npos) {
+      *at = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(SearchKeys, F7FindsTheFirstEntryAndF8GoesOnThroughTheOthers) {
+  Headless h;
+  startHeadlessScreen(h);
+  resetSearch();
+  ViewerDocument doc(kEntries);
+  KeyLog log;
+  pushKey(h, KeyF7);
+  pushText(h, "beta");
+  // Alpha (one match), Gamma, the title-only entry, Twice (two matches), then the menu again.
+  pushKeys(h, {KeyEnter, KeyF8, KeyF8, KeyF8, KeyF8, KeyF8, KeyEsc});
+  topicsMenu(0, " Temas ");
+  EXPECT_TRUE(h.keys.empty());
+  size_t at = 0;
+  for (const char* title : {"Alpha", "Gamma", "Title with beta", "Twice"}) {
+    SCOPED_TRACE(title);
+    EXPECT_TRUE(sawWindowTitled(log, title, at, &at));
+  }
+  // In Twice the second F8 showed the second occurrence, on line 2.
+  EXPECT_NE(log.at(at + 1).text().find(" Line 2 of 2 "), std::string::npos)
+      << log.at(at + 1).text();
+  EXPECT_EQ(lastMatchIndex, -1);
+  EXPECT_STREQ(searchText, "BETA");  // the window's search left it upper-cased
+}
+
+TEST(SearchKeys, F7InTheWindowAsksAgain) {
+  Headless h;
+  startHeadlessScreen(h);
+  resetSearch();
+  ViewerDocument doc(kEntries);
+  KeyLog log;
+  pushKey(h, KeyF7);
+  pushText(h, "gamma");
+  pushKeys(h, {KeyEnter, KeyF7, KeyEsc, KeyEsc});
+  topicsMenu(0, " Temas ");
+  size_t at = 0;
+  EXPECT_TRUE(sawWindowTitled(log, "Gamma", 0, &at));
+  // F7 in the window closed it and opened the prompt again, with the text in capitals.
+  EXPECT_NE(log.at(at + 1).text().find("Search for"), std::string::npos) << log.at(at + 1).text();
+  EXPECT_NE(log.at(at + 1).text().find("GAMMA"), std::string::npos) << log.at(at + 1).text();
+  EXPECT_TRUE(h.keys.empty());
+}
+
+TEST(SearchKeys, NothingFoundOrNoTextDoesNothing) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"F7 with an empty text", {KeyF7, KeyEnter}},
+      {"F7 then Esc", {KeyF7, KeyEsc}},
+      {"F8 before any search", {KeyF8}},
+      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    resetSearch();
+    ViewerDocument doc(kEntries);
+    for (size_t i = 1; i < c.keys.size(); ++i) pushKey(h, c.keys[i]);
+    EXPECT_EQ(handleSearchKey(c.keys[0]), 0);
+    EXPECT_TRUE(h.keys.empty());
+    EXPECT_EQ(currentWindow, rootWindow());
+  }
+}
+
+// Whether the option menu's bar is on the item showing text (its last cell is not highlighted).
+bool barOn(const KeySnapshot& s, const std::string& text) {
+  int length = static_cast<int>(text.size());
+  for (int row = 0; row < kGridRows; ++row) {
+    for (int column = 0; column + length <= kGridColumns; ++column) {
+      if (s.cells(column, row, length) == text)
+        return s.attribute(column + length - 1, row) == 0x70;
+    }
+  }
+  return false;
+}
+
+TEST(SearchKeys, F10RemembersTheChoice) {
+  Headless h;
+  startHeadlessScreen(h);
+  resetSearch();
+  ViewerDocument doc(kEntries);
+  KeyLog log;
+  pushKeys(h, {'A', KeyEsc, 'F', KeyEsc, KeyEsc});
+  EXPECT_EQ(handleSearchKey(KeyF10), 0);  // find Again without a text finds nothing
+  EXPECT_EQ(handleSearchKey(KeyF10), 0);  // Esc
+  EXPECT_EQ(handleSearchKey(KeyF10), 0);  // Find text, then Esc at the prompt
+  EXPECT_EQ(handleSearchKey(KeyF10), 0);
+  EXPECT_TRUE(barOn(log.at(0), "Find text")) << log.at(0).text();
+  EXPECT_TRUE(barOn(log.at(1), "find Again")) << log.at(1).text();
+  EXPECT_TRUE(barOn(log.at(2), "find Again")) << log.at(2).text();
+  EXPECT_TRUE(barOn(log.at(4), "Find text")) << log.at(4).text();
+  EXPECT_TRUE(h.keys.empty());
+}
+
+}  // namespace
