@@ -82,7 +82,7 @@ expect_restored() {
 start keys -- plain
 expect_row keys 0 "┌──┐ ╔═╗ ░▒▓█       YELLOW    WHITE     BLINK"
 expect_row keys 1 "│  │ éñÄü ☺♥→"
-expect_row keys 2 "└──┘"
+expect_row keys 2 "└──┘                mode=3"
 colours=$(tm capture-pane -e -p -t keys | head -1)
 for want in $'\e[93m\e[44mYELLOW' $'\e[97m\e[41mWHITE' $'\e[5m\e[92mBLINK'; do
   [[ $colours == *"$want"* ]] || fail "keys: no '${want#?}' in the coloured capture: ${colours@Q}"
@@ -166,6 +166,25 @@ kill -TERM "$(cat "$work/term/pid")"
 expect_restored term 143
 pane_has term MAIN-SCREEN-MARKER || fail "term: main screen not back after SIGTERM"
 pane_has term "count=" && fail "term: the probe's screen is still showing after SIGTERM"
+
+# --- NO_COLOR: video mode 2 and no colours, only intensity, inverse and blink ----------------
+start mono NO_COLOR=1 -- plain
+pane_has mono "mode=2" || fail "mono: NO_COLOR does not give video mode 2"
+colours=$(tm capture-pane -e -p -t mono | head -1)
+[[ $colours == *$'\e[1;7mYELLOW'* && $colours == *$'\e[1;5mBLINK'* ]] ||
+  fail "mono: not bold and inverse or blink: ${colours@Q}"
+[[ $colours == *[34][0-7]m* || $colours == *9[0-7]m* ]] && fail "mono: colours sent: ${colours@Q}"
+tm send-keys -t mono q
+expect_restored mono 0
+
+# --- The other signals sent from outside, and a fatal one -----------------------------------
+for sig in INT:130 HUP:129 QUIT:131 SEGV:139; do
+  name=sig${sig%:*}
+  start "$name" -- plain
+  kill -"${sig%:*}" "$(cat "$work/$name/pid")"
+  expect_restored "$name" "${sig#*:}"
+  pane_has "$name" MAIN-SCREEN-MARKER || fail "$name: main screen not back"
+done
 
 # --- Overlay: the terminal's content stays around the cells the probe writes ---------------
 start overlay -- overlay

@@ -32,6 +32,9 @@ void drawKnownCells() {
   put(30, 0, "WHITE", 0x4F);
   put(40, 0, "BLINK", 0x8A);
   put(0, 4, "keys:", 0x07);
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "mode=%d", biosVideoMode());
+  put(20, 2, mode, 0x07);
 }
 
 void writeRecord(const char* path, const std::string& text) {
