@@ -123,8 +123,7 @@ bool Parser::handleTextLine(size_t from) {
   }
   if (current < 0) {
     if (std::all_of(line.begin(), line.end(), isBlank)) return true;
-    return fail(
-        0, entries.empty() ? "text before the first entry" : "text after @end belongs to no entry");
+    return fail(0, "text outside an entry (begin one with @topic)");
   }
   std::string& text = entries[current].text;
   text.append(pendingEmptyLines, '\n');
@@ -395,8 +394,6 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
   int kind = static_cast<int>(special);
   if (special != Special::None && specialEntry[kind] >= 0)
     return fail(0, "a second @" + std::string(kSpecialNames[kind]));
-  if (special == Special::None && parts.title.empty())
-    return fail(directiveAt, "this entry needs a title");
   SourceEntry entry;
   entry.special = special;
   entry.isMenu = isMenu;
