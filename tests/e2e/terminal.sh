@@ -10,7 +10,7 @@ probe="${SELFDOC_BIN:?}/tests/terminal_probe"
 
 work=$(mktemp -d)
 socket="sd$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
