@@ -15,28 +15,28 @@ char* stagedText(TextView* view) {
   return view->editBuffer + kLineHeaderBytes;
 }
 
-// Room for a staged line of length characters plus a tab's expansion and the NUL.
+// Room for a staged line of length characters and the NUL.
 int reserveStaging(TextView* view, int32_t length) {
-  return reserveEditBuffer(view, static_cast<int32_t>(kLineHeaderBytes) + length + view->tabSize);
+  return reserveEditBuffer(view, static_cast<int32_t>(kLineHeaderBytes) + length);
 }
 
-// Adds the characters of text[0, size) to the staged line of *length characters, expanding
-// tabs. 0 when the buffer cannot grow.
+// Adds text[0, size) to the staged line of *length characters, copying the runs between tabs
+// whole and expanding each tab to the next tab stop. 0 when the buffer cannot grow.
 int stageBytes(TextView* view, const char* text, std::size_t size, int32_t* length) {
   int32_t n = *length;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (n + view->tabSize + 1 + static_cast<int32_t>(kLineHeaderBytes) > view->editCapacity &&
-        !reserveStaging(view, n + n / 2 + 64)) {
-      return 0;
-    }
+  const char* end = text + size;
+  while (text < end) {
+    const auto* tab =
+        static_cast<const char*>(std::memchr(text, '	', static_cast<size_t>(end - text)));
+    auto run = static_cast<int32_t>((tab ? tab : end) - text);
+    int32_t spaces = tab ? view->tabSize - (n + run) % view->tabSize : 0;
+    if (!reserveStaging(view, n + run + spaces)) return 0;
     char* line = stagedText(view);
-    if (text[i] == '\t') {
-      int32_t spaces = view->tabSize - n % view->tabSize;
-      std::memset(line + n, ' ', static_cast<std::size_t>(spaces));
-      n += spaces;
-    } else {
-      line[n++] = text[i];
-    }
+    std::memcpy(line + n, text, static_cast<size_t>(run));
+    n += run;
+    std::memset(line + n, ' ', static_cast<size_t>(spaces));
+    n += spaces;
+    text += run + (tab ? 1 : 0);
   }
   *length = n;
   return 1;
@@ -77,7 +77,8 @@ void setLoadedState(TextView* view) {
 }  // namespace
 
 int reserveEditBuffer(TextView* view, int32_t length) {
-  if (length < 0) return 0;
+  // Far beyond any entry; keeps the growth below from overflowing.
+  if (length < 0 || length >= (1 << 30)) return 0;
   if (view->editBuffer && length < view->editCapacity) return 1;
   int32_t capacity = view->editCapacity < kEditBufferSize ? kEditBufferSize : view->editCapacity;
   while (capacity <= length) capacity += capacity / 2;
