@@ -7,6 +7,7 @@
 #include "app/document.h"
 #include "app/save_entry.h"
 #include "app/startup.h"
+#include "print/print_job.h"
 #include "screen/video.h"
 #include "screen/writing.h"
 #include "text/text_display.h"
@@ -178,9 +179,10 @@ void deleteToLineEnd(TextView* view) {
   redraw(view, RedrawLine);
 }
 
-// Printing hooks in here: it commits the line under the cursor and runs the print dialog.
+// Print entry: the line under the cursor is committed first, so edits are printed too.
 void printFromEntryWindow(TextView* view) {
   commitLine(view);
+  printEntry(view);
 }
 
 void toggleEdit(EntryWindow& w) {

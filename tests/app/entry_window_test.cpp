@@ -349,3 +349,19 @@ TEST(EntryWindow, ClosingRestoresTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntryWindow, PrintEntryOpensThePrintSettings) {
+  Headless h;
+  startHeadlessScreen(h);
+  ViewerDocument doc({{"T", "text", EntryPrint, 0, 0, 40}});
+  KeyLog log;
+  pushKeys(h, {KeyF10, 'P', KeyEsc, KeyEsc});
+  EXPECT_EQ(showRecord(0), 0);
+  EXPECT_NE(log.at(2).text().find("Print Settings"), std::string::npos) << log.at(2).text();
+  EXPECT_NE(log.at(3).text().find("─ T ─"), std::string::npos) << log.at(3).text();
+  EXPECT_TRUE(h.keys.empty());
+}
+
+}  // namespace
