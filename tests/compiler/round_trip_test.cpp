@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "compiler/extract.h"
+#include "compiler/source.h"
+
+namespace {
+
+std::string readSource(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string rebuilt(const CompiledDocument& doc, std::vector<std::string>& warnings) {
+  std::string source = extractSource(doc, warnings);
+  CompiledDocument again;
+  SourceError error;
+  EXPECT_TRUE(compileSource(source, again, error))
+      << error.line << ":" << error.column << ": " << error.message << "\n"
+      << source;
+  return layOutDocument(again);
+}
+
+TEST(RoundTrip, EveryExampleRebuildsByteForByte) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(SELFDOC_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".sdoc") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++examples;
+    CompiledDocument doc;
+    SourceError error;
+    ASSERT_TRUE(compileSource(readSource(entry.path()), doc, error))
+        << error.line << ":" << error.column << ": " << error.message;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(rebuilt(doc, warnings), layOutDocument(doc));
+    EXPECT_TRUE(warnings.empty());
+  }
+  EXPECT_GE(examples, 1);
+}
+
+EntryRecord foreignRecord(int16_t menuKey, int16_t submenuKey, const char* title) {
+  EntryRecord r;
+  r.menuKey = menuKey;
+  r.submenuKey = submenuKey;
+  setTitle(r.title, kEntryTitleSize, title);
+  return r;
+}
+
+// Documents made elsewhere: whatever they hold, the extracted source rebuilds every field.
+TEST(RoundTrip, ForeignDocumentsRebuildEveryFieldAndText) {
+  struct Case {
+    const char* name;
+    std::vector<EntryRecord> records;
+    std::vector<std::string> texts;
+    int16_t intro = 0, status = 0, editHelp = 0;
+  };
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  auto odd = [](EntryRecord r, auto change) {
+    change(r);
+    return r;
+  };
+  Case cases[] = {
+      {"sample keys",
+       {foreignRecord(2000, 0, "Intro"), foreignRecord(2001, 0, "Status"),
+        foreignRecord(0, 0, "Topic")},
+       {"a\n", "b\n", "c\n"},
+       2000,
+       2001},
+      {"other special keys",
+       {foreignRecord(0, 0, "T"), foreignRecord(900, 0, "I")},
+       {"t\n", "i\n"},
+       900,
+       901,
+       0},
+      {"submenus with their own keys",
+       {foreignRecord(0, 10, "M"), foreignRecord(10, 20, "N"), foreignRecord(20, 0, "X"),
+        foreignRecord(10, 0, "Y")},
+       {"", "", "x\n", "y\n"}},
+      {"records out of nesting order",
+       {foreignRecord(3, 0, "orphan first"), foreignRecord(0, 3, "menu"), foreignRecord(0, 0, "T")},
+       {"o\n", "", "t\n"}},
+      {"duplicate status key",
+       {foreignRecord(5, 0, "S1"), foreignRecord(5, 0, "S2")},
+       {"one\n", "two\n"},
+       0,
+       5},
+      {"texts at their edges",
+       {foreignRecord(0, 0, "a"), foreignRecord(0, 0, "b"), foreignRecord(0, 0, "c"),
+        foreignRecord(0, 0, "d"), foreignRecord(0, 0, "e"), foreignRecord(0, 0, "f"),
+        foreignRecord(0, 0, "g")},
+       {"", "\n", "\n\n", "no final line feed", "ends in blanks\n\n\n", "@directive-like\n",
+        "trailing space \nand tab\t\n"}},
+      {"every byte", {foreignRecord(0, 0, "bytes")}, {everyByte}},
+      {"odd titles",
+       {foreignRecord(0, 0, " {lead} space "),
+        foreignRecord(0, 0,
+                      "\x01"
+                      "K\x01"),
+        foreignRecord(0, 0, "ends in }"), foreignRecord(0, 0, "")},
+       {"", "", "", ""}},
+      {"odd fields",
+       {odd(foreignRecord(0, 0, "frames"), [](EntryRecord& r) { r.flags = 0x18; }),
+        odd(foreignRecord(0, 0, "high flags"), [](EntryRecord& r) { r.flags = 0x8003; }),
+        odd(foreignRecord(0, 0, "zoom alone"), [](EntryRecord& r) { r.frameAttribute = 0x0800; }),
+        odd(foreignRecord(0, 0, "window bits"), [](EntryRecord& r) { r.frameAttribute = 0x4170; }),
+        odd(foreignRecord(0, 0, "named"), [](EntryRecord& r) { r.frameAttribute = 0x381E; }),
+        odd(foreignRecord(0, 0, "wide text"), [](EntryRecord& r) { r.textAttribute = 0x1234; }),
+        odd(foreignRecord(0, 0, "sizes"), [](EntryRecord& r) { r.width = -7, r.lineCount = 3; })},
+       {"x\n", "x\n", "x\n", "x\n", "x\n", "x\n", "x\n"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompiledDocument doc;
+    setTitle(doc.header.title, kDocumentTitleSize, "Made elsewhere");
+    doc.header.screenAttribute = 0x4E;
+    doc.header.introKey = c.intro;
+    doc.header.statusKey = c.status;
+    doc.header.editHelpKey = c.editHelp;
+    doc.records = c.records;
+    for (EntryRecord& r : doc.records) {
+      if (r.width == 0)
+        r.width = static_cast<int16_t>(computeTextWidth(c.texts[&r - &doc.records[0]]));
+    }
+    doc.texts = c.texts;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(rebuilt(doc, warnings), layOutDocument(doc));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+  }
+}
+
+TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
+  CompiledDocument doc;
+  doc.records = {foreignRecord(0, 0, "nul"), foreignRecord(0, 0, "reserved")};
+  doc.records[1].reserved = 9;
+  doc.texts = {std::string("before\0after", 12), "r\n"};
+  std::vector<std::string> warnings;
+  std::string bytes = rebuilt(doc, warnings);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "record 0: text cut at its NUL byte");
+  EXPECT_EQ(warnings[1], "record 1: reserved field dropped");
+}
+
+TEST(Dump, FlagsByName) {
+  EXPECT_EQ(flagNames(0), "");
+  EXPECT_EQ(flagNames(EntryPrint | EntrySave | EntryFrameDouble), "print save frame=double");
+  EXPECT_EQ(flagNames(0x8001), "edit 0x8000");
+}
+
+}  // namespace
