@@ -41,16 +41,13 @@ int widestLine(const ItemList& list) {
   return widest;
 }
 
-// Writes the lines from window row 2 (those that fit in the window; none when margin is 0) and
-// frees the owned texts.
-void writeLinesAndFree(ItemList* list, int margin) {
-  int lastRow = currentWindow->height - 2;
+// Writes the lines one per row from window row 2 down to lastRow (lines past it are left out when
+// the box was cut to the screen) and frees the owned texts.
+void writeLinesAndFree(ItemList* list, int margin, int lastRow) {
   int row = 2;
   for (ItemNode* n = list->head; n; n = n->next, ++row) {
     const MessageLine& line = lineOf(n, *list);
-    if (margin > 0 && line.text && row <= lastRow) {
-      writeText(margin, row, line.attribute, line.text);
-    }
+    if (line.text && row <= lastRow) writeText(margin, row, line.attribute, line.text);
     if (!(line.attribute & MessageNotOwned)) std::free(const_cast<char*>(line.text));
   }
   clearList(list);
@@ -110,11 +107,12 @@ int showMessage(ItemList* list, const char* title, uint8_t style, int margin) {
   spec.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
   spec.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
   if (!openWindow(&spec)) {
-    writeLinesAndFree(list, 0);
+    writeLinesAndFree(list, margin, 0);
     return 0;
   }
   if (title) drawTitle(title);
-  writeLinesAndFree(list, margin);
+  // Below the lines: one blank row, or the prompt between two blank rows.
+  writeLinesAndFree(list, margin, currentWindow->height - (askYesNo ? 3 : 5));
   int answer = 0;
   if (askYesNo) {
     answer = chooseYesNo(yesKey);
