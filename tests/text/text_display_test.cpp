@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "text_test_util.h"
 
 namespace {
@@ -155,6 +156,31 @@ TEST(TextDisplay, SuspendedDrawingWritesNothingButKeepsTheScrollState) {
   setRedraw(&v.view, 1);
   redraw(&v.view, RedrawAll);
   EXPECT_EQ(v.rows()[0], "l2        ");
+}
+
+TEST(TextDisplay, DrawsInsideTheCurrentWindowWithItsFill) {
+  Headless h;
+  startHeadlessScreen(h);
+  ASSERT_NE(openWindowAt(1, 2, 20, 6, WinNoAnimation | 0x07, 0x17, '.'), nullptr);
+  TextView view = textViewTemplate;
+  view.text =
+      "one\n"
+      "0123456789ABCDEFGHIJ";
+  view.lastColumn = 15;
+  view.height = 4;
+  view.drawing = 0xFF;
+  loadText(&view);
+  redraw(&view, RedrawAll);
+  EXPECT_EQ(screenLines(2, 4, 1, 18), (Rows{".one..............", ".0123456789ABCDEF.",
+                                            "..................", ".................."}));
+  EXPECT_EQ(attributeRows({{'b', 0x17}}, 2, 1, 1, 18)[0], "bbbbbbbbbbbbbbbbbb");
+  runScript(&view, "dE");  // column 20 in a view 16 wide: scrolled by 4
+  EXPECT_EQ(view.hScroll, 4);
+  EXPECT_EQ(screenLines(2, 2, 1, 18), (Rows{"..................", ".456789ABCDEFGHIJ."}));
+  EXPECT_EQ(cursorColumn(), 2 + 1 + 16);  // the window's column 1 is screen column 2
+  EXPECT_EQ(cursorRow(), 4);
+  releaseText(&view);
+  closeWindow();
 }
 
 }  // namespace
