@@ -197,6 +197,19 @@ pane_has overlay "count=1 last=0071" || fail "overlay: the last frame did not st
 [[ $(pane overlay | grep -v '^$' | tail -1) == AFTER-MARKER ]] ||
   fail "overlay: the cursor did not end below the last frame"
 
+# --- Not a terminal: keys from a pipe, frames to a file; the end of input ends the program ----
+printf 'ab\e[Aq' | "$probe" plain >"$work/piped.out" 2>"$work/piped.err"
+status=$?
+((status == 0)) || fail "pipe: status $status: $(cat "$work/piped.err")"
+for want in "┌──┐" "0061 " "0062 " "4820 " "0071 "; do
+  grep -qF -- "$want" "$work/piped.out" || fail "pipe: no '$want' in the frames written"
+done
+[[ $(tail -c 6 "$work/piped.out") == $'\e[?25h' ]] || fail "pipe: the output does not end restored"
+printf 'ab' | "$probe" plain >"$work/ended.out" 2>&1
+status=$?
+((status == 0)) || fail "pipe: status $status at the end of input"
+grep -qF "0062 " "$work/ended.out" || fail "pipe: keys before the end of input lost"
+
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
