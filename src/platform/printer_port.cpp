@@ -62,10 +62,11 @@ bool onPath(std::string_view program) {
   std::string_view rest(path);
   while (!rest.empty()) {
     size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
+    std::string_view dir = rest.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + std::string(program);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate += '/';
+    candidate += program;
     if (access(candidate.c_str(), X_OK) == 0) return true;
   }
   return false;

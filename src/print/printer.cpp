@@ -13,8 +13,10 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kCarriageReturn = 13;
 
-bool validPort(int port) {
-  return port >= 0 && port < kPrinterPortCount;
+// The port's settings, or null for a port outside 0 to 2.
+PrinterSettings* settingsOf(int port) {
+  if (port < 0 || port >= kPrinterPortCount) return nullptr;
+  return &printerPorts[port];
 }
 
 // Sends the printable part of c and moves the column.
@@ -67,8 +69,9 @@ void endPage(int port, PrinterSettings& s, uint8_t c) {
 }  // namespace
 
 void sendByte(int port, uint8_t byte) {
-  if (!validPort(port)) return;
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return;
+  PrinterSettings& s = *settings;
   while (!s.cancelled) {
     uint8_t status = biosPrintCharacter(port, byte);
     if (!(status & PrinterTimeOut)) return;
@@ -81,16 +84,18 @@ void sendBytes(int port, std::string_view bytes) {
 }
 
 void startLine(int port) {
-  if (!validPort(port)) return;
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return;
+  PrinterSettings& s = *settings;
   if (s.printColumn > 1) sendByte(port, kCarriageReturn);
   for (int i = 1; i < s.leftMargin; ++i) sendByte(port, ' ');
   s.printColumn = 1;
 }
 
 void printChar(int port, uint8_t c) {
-  if (!validPort(port)) return;
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return;
+  PrinterSettings& s = *settings;
   if (s.rawOutput) {
     sendByte(port, c);
     return;
@@ -113,8 +118,9 @@ void printString(int port, const char* format, ...) {
 }
 
 void startJob(int port) {
-  if (!validPort(port)) return;
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return;
+  PrinterSettings& s = *settings;
   s.printColumn = 1;
   s.printLine = 1;
   s.paperCancelled = 0;
@@ -124,8 +130,9 @@ void startJob(int port) {
 }
 
 PrinterJobOutcome endJob(int port) {
-  if (!validPort(port)) return {};
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return {};
+  PrinterSettings& s = *settings;
   while (!s.cancelled) {
     uint8_t status = printerFlush(port);
     if (!(status & PrinterTimeOut)) break;
@@ -135,8 +142,9 @@ PrinterJobOutcome endJob(int port) {
 }
 
 void exchangePrinterSettings(PrinterSettings* out, int port, const PrinterSettings* newSettings) {
-  if (!validPort(port)) return;
-  PrinterSettings& s = printerPorts[port];
+  PrinterSettings* settings = settingsOf(port);
+  if (!settings) return;
+  PrinterSettings& s = *settings;
   if (newSettings) {
     PrinterSettings installed = *newSettings;
     installed.printColumn = s.printColumn;
