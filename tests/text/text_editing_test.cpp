@@ -164,4 +164,31 @@ TEST(TextEditing, SplitsAndJoinsShowOnTheScreen) {
             (std::vector<std::string>{"one       ", "two       ", "three     ", "          "}));
 }
 
+TEST(TextEditing, TypingWrapsAtAWrapLengthOfTheViewWidth) {
+  struct Case {
+    int width;
+    std::string typed;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {20,
+       "the quick brown fox jumps over the lazy dog",
+       {"the quick brown fox ", "jumps over the lazy ", "dog                 ",
+        "                    "}},
+      {10, "abc defghijk", {"abc       ", "defghijk  ", "          ", "          "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LoadedView v(nullptr, c.width, 4);
+    v.view.wrapLength = static_cast<int16_t>(c.width);
+    v.view.insertMode = 1;
+    for (char ch : c.typed) insertChar(&v.view, static_cast<uint8_t>(ch));
+    EXPECT_EQ(v.rows(), c.rows);
+    EXPECT_EQ(v.view.column, editLength(&v.view));
+    EXPECT_EQ(cursorColumn(), 1 + v.view.column);
+    EXPECT_EQ(cursorRow(), v.view.row + 1);
+    expectInvariants(v.view);
+  }
+}
+
 }  // namespace
