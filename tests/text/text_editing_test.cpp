@@ -164,6 +164,31 @@ TEST(TextEditing, SplitsAndJoinsShowOnTheScreen) {
             (std::vector<std::string>{"one       ", "two       ", "three     ", "          "}));
 }
 
+TEST(TextEditing, ALineThatCannotBeMadeLeavesTheTextWhole) {
+  struct Case {
+    std::string name, text, script;
+    Lines lines;
+    int32_t line, column;
+  };
+  const Case cases[] = {
+      {"wrap onto a new line", kFull, "E+x", {kFull}, 1, 150},
+      {"wrap before an empty line", kFull + "\n", "E+x", {kFull, ""}, 1, 150},
+      {"breakLine inside the text", "abc\ndef", "rK", {"abc", "def"}, 2, 1},
+      {"breakLine on the last line", "abc\ndef", "drK", {"abc", "def"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedView v(c.text.c_str(), 20, 4);
+    v.view.lines.maxCount = v.view.lines.count;  // the next line made fails
+    runScript(&v.view, c.script);
+    EXPECT_EQ(v.view.error, ListErrFull);
+    EXPECT_EQ(textLines(v.view), c.lines);
+    EXPECT_EQ(v.view.current->number, c.line);
+    EXPECT_EQ(v.view.column, c.column);
+    expectInvariants(v.view);
+  }
+}
+
 TEST(TextEditing, TypingWrapsAtAWrapLengthOfTheViewWidth) {
   struct Case {
     int width;
