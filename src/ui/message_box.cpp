@@ -47,13 +47,18 @@ void writeLinesAndFree(ItemList* list, int margin, int lastRow) {
   int row = 2;
   for (ItemNode* n = list->head; n; n = n->next, ++row) {
     const MessageLine& line = lineOf(n, *list);
-    if (line.text && row <= lastRow) writeText(margin, row, line.attribute, line.text);
+    if (line.text && row <= lastRow && margin > 0)
+      writeText(margin, row, line.attribute, line.text);
     if (!(line.attribute & MessageNotOwned)) std::free(const_cast<char*>(line.text));
   }
   clearList(list);
 }
 
 }  // namespace
+
+void discardMessage(ItemList* list) {
+  if (list) writeLinesAndFree(list, 0, 0);
+}
 
 void newMessage(ItemList* list) {
   createList(list, sizeof(MessageLine), StoreCopy, 0);

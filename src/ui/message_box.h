@@ -33,6 +33,8 @@ int addMessageLinef(ItemList* list, uint16_t attribute, const char* format, ...)
 // Shows the box; returns the answer (1 yes, 0 no) when asking, else 0 (also for an empty list,
 // which shows nothing). The list is empty afterwards.
 int showMessage(ItemList* list, const char* title, uint8_t style, int margin);
+// Empties a message list without showing it, freeing the texts it owns.
+void discardMessage(ItemList* list);
 // Asks yes or no at the cursor in the current window, starting on letter (yesKey or noKey);
 // only y, n and Enter end it. 1 for yes, 0 for no.
 int chooseYesNo(uint16_t letter);

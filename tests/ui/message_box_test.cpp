@@ -20,7 +20,7 @@ class MessageBox : public testing::Test {
     h.recordFrames = true;
   }
   void TearDown() override {
-    clearList(&list);
+    discardMessage(&list);
     closeAllWindows();
   }
   // The recorded frame in which the box stood complete (both corners of its frame), shown on
