@@ -135,13 +135,13 @@ void reenterModes() {
 void handleWakeups() {
   char notes[64];
   bool resized = false;
+  bool continued = false;
   ssize_t n;
   while ((n = read(term.wakePipe[0], notes, sizeof notes)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      if (notes[i] == kContinued) reenterModes();
-      resized = true;
-    }
+    resized = true;
+    continued = continued || std::memchr(notes, kContinued, static_cast<size_t>(n));
   }
+  if (continued) reenterModes();
   if (resized) applyTerminalSize();
 }
 

@@ -67,6 +67,27 @@ void restoreAndReraise(int sig) {
   errno = savedErrno;
 }
 
+// A stop sent from outside: the terminal is put back while the program is stopped. The
+// session's SIGCONT handler sets the modes again once it goes on.
+void stopWithTerminalRestored(int sig) {
+  int savedErrno = errno;
+  restoreTerminal();
+  struct sigaction action {};
+  struct sigaction ours {};
+  action.sa_handler = SIG_DFL;
+  sigaction(sig, &action, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(sig, &ours, nullptr);
+  record.armed = 1;
+  raise(SIGCONT);  // the modes come back, also when the stop was discarded (orphaned group)
+  errno = savedErrno;
+}
+
 }  // namespace
 
 void beginTerminalChanges(int inFd, int outFd) {
@@ -109,6 +130,7 @@ void catchEndingSignals() {
     catchSignal(sig, restoreAndReraise);
   }
   catchSignal(SIGPIPE, SIG_IGN);
+  catchSignal(SIGTSTP, stopWithTerminalRestored);
 }
 
 void restoreTerminal() {

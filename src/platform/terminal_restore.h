@@ -20,7 +20,8 @@ void setRestorePrefix(std::string_view bytes);
 // Catches sig with handler; the previous action comes back at endTerminalChanges.
 void catchSignal(int sig, void (*handler)(int));
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT and the fatal signals restore the terminal, then take their
-// default action; SIGPIPE is ignored (a failed write ends the program instead).
+// default action; SIGPIPE is ignored (a failed write ends the program instead). A stop
+// sent with SIGTSTP restores the terminal first and arms the restore again after.
 void catchEndingSignals();
 
 // Puts the terminal back (prefix, undos in reverse, modes). Safe in a signal handler; only the

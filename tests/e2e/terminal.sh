@@ -39,6 +39,26 @@ printf 'AFTER-MARKER'
 exec sleep 600
 EOF
 
+# For the stop test: job control on, so that SIGTSTP stops the probe and the shell takes the
+# terminal back until the resume file appears and `fg` continues it.
+cat >"$work/stop-wrapper.sh" <<'EOF'
+set -m
+dir=$1; shift
+echo MAIN-SCREEN-MARKER
+while [[ ! -e $dir/go ]]; do sleep 0.02; done
+stty -g >"$dir/stty.before"
+PROBE_PID_FILE="$dir/pid" "$@"
+stty -g >"$dir/stty.stopped"
+echo STOPPED-MARKER
+while [[ ! -e $dir/resume ]]; do sleep 0.02; done
+fg >/dev/null
+echo "status=$?" >"$dir/status.tmp"
+stty -g >"$dir/stty.after"
+mv "$dir/status.tmp" "$dir/status"
+printf 'AFTER-MARKER'
+exec sleep 600
+EOF
+
 # start NAME ENV... -- PROBE-ARGS...: a session NAME running the probe with that environment.
 start() {
   local name=$1; shift
@@ -46,7 +66,8 @@ start() {
   while [[ $1 != -- ]]; do env+=("$1"); shift; done
   shift
   mkdir -p "$work/$name"
-  local command="env -u COLORTERM -u NO_COLOR ${env[*]} bash $work/wrapper.sh $work/$name $probe $*"
+  local wrapper=${WRAPPER:-wrapper.sh}
+  local command="env -u COLORTERM -u NO_COLOR ${env[*]} bash $work/$wrapper $work/$name $probe $*"
   if tm has-session 2>/dev/null; then
     tm new-session -d -s "$name" -x 80 -y 25 "$command"
   else
@@ -185,6 +206,22 @@ for sig in INT:130 HUP:129 QUIT:131 SEGV:139; do
   expect_restored "$name" "${sig#*:}"
   pane_has "$name" MAIN-SCREEN-MARKER || fail "$name: main screen not back"
 done
+
+# --- A stop from outside gives the terminal back; going on repaints --------------------------
+WRAPPER=stop-wrapper.sh start stop -- plain
+kill -TSTP "$(cat "$work/stop/pid")"
+if wait_for pane_has stop STOPPED-MARKER; then
+  pane_has stop "count=" && fail "stop: the probe's screen is showing while stopped"
+  cmp -s "$work/stop/stty.before" "$work/stop/stty.stopped" || fail "stop: stty differs while stopped"
+else
+  fail "stop: SIGTSTP did not stop the probe with the terminal given back"
+fi
+touch "$work/stop/resume"
+wait_for pane_has stop "count=0" || fail "stop: no repaint after going on"
+tm send-keys -t stop x
+wait_for pane_has stop "count=1 last=0078" || fail "stop: keys lost after going on"
+tm send-keys -t stop q
+expect_restored stop 0
 
 # --- Overlay: the terminal's content stays around the cells the probe writes ---------------
 start overlay -- overlay
