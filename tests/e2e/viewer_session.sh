@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# A reader's session with a built document in a real terminal (tmux): the intro, the status
+# line, a topic opened from the menu, paging, Tab through the markers and back to the first,
+# F7 with an accented word, F8 to the next occurrence and on into the next entry, F10 -> Save
+# (the file is checked byte for byte), an edited save over an existing file with the overwrite
+# question, Esc back out to the shell, and the terminal as it was before.
+set -u
+command -v tmux >/dev/null || exit 77
+bin=${SELFDOC_BIN:?}
+[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
+
+work=$(mktemp -d)
+socket="sd$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+wait_for() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+pane() { tm capture-pane -p -t v; }
+pane_has() { pane | grep -qF -- "$1"; }
+# step KEYS... -- TEXT: sends the keys, then waits for TEXT on the screen.
+step() {
+  local keys=()
+  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
+  shift
+  tm send-keys -t v "${keys[@]}"
+  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
+}
+type_text() { tm send-keys -t v -l "$1"; }
+
+{
+  echo "@document Viewer session"
+  echo "@intro Welcome {frame=blank}"
+  echo "INTRO-TEXT: press Enter."
+  echo "@status {text=0x70}"
+  echo " STATUS-LINE: Esc quits"
+  echo "@topic Long topic {save}"
+  for i in $(seq -w 1 60); do
+    case $i in 05) echo "line $i [first] marker" ;; 45) echo "line $i [second] marker" ;;
+      *) echo "line $i of the long topic, which is wide enough for the whole key hint" ;; esac
+  done
+  echo "@topic Café notes {save edit}"
+  echo "Un café muy caliente."
+  echo "Otra línea con café."
+  echo "@topic Más café {save}"
+  echo "Sin azúcar: café."
+} >"$work/session.sdoc"
+"$bin/selfdoc" build "$work/session.sdoc" -o "$work/session" || { echo "build failed"; exit 1; }
+
+cat >"$work/wrapper.sh" <<'EOF'
+dir=$1; shift
+echo MAIN-SCREEN-MARKER
+while [[ ! -e $dir/go ]]; do sleep 0.02; done
+cd "$dir"
+stty -g >"$dir/stty.before"
+"$@"
+echo "status=$?" >"$dir/status.tmp"
+stty -g >"$dir/stty.after"
+mv "$dir/status.tmp" "$dir/status"
+printf 'AFTER-MARKER'
+exec sleep 600
+EOF
+tm new-session -d -s v -x 80 -y 25 "bash $work/wrapper.sh $work $work/session" \; \
+  set -s escape-time 10 \; set -g status off
+touch "$work/go"
+
+# The intro first, then the status line and the menu.
+wait_for pane_has "INTRO-TEXT" || { fail "no intro"; pane; }
+pane_has "Viewer session" || fail "no title row"
+step Enter -- " Temas "
+pane_has "STATUS-LINE: Esc quits" || fail "no status line"
+pane_has "Long topic" && pane_has "Café notes" && pane_has "Más café" || fail "menu items missing"
+
+# A topic: paging and the markers. A text that ends with a line feed has one more, empty, line;
+# whether the compiler keeps the source's last line feed decides the totals below.
+step Enter -- "─ Long topic ─"
+total=$(pane | grep -o ' Line 1 of [0-9]* ' | grep -o '[0-9]* $' | tr -d ' ')
+[[ $total == 60 || $total == 61 ]] || fail "Long topic: $total lines"
+extra=$((total - 60))
+pane_has "<F10> options" || fail "no key hint"
+step NPage -- " Line 20 of $total "
+step NPage -- " Line 39 of $total "
+step Tab -- " Line 45 of $total "
+step Tab -- " Line 5 of $total "
+step C-NPage -- " Line $total of $total "
+step Escape -- " Temas "
+
+# F7 with an accented word in small letters; F8 to the next occurrence, then the next entry.
+step F7 -- " Search for "
+type_text "CAFÉ"
+step Enter -- "─ Café notes ─"
+pane_has " Line 1 of $((2 + extra)) " || fail "search: not on the first occurrence"
+step F8 -- " Line 2 of $((2 + extra)) "
+step F8 -- "─ Más café ─"
+
+# F10 -> Save entry -> a new file.
+step F10 -- "Save entry"
+step s -- " Save as what file? "
+type_text "saved.txt"
+step Enter -- "─ Más café ─"
+wait_for test -e "$work/saved.txt" || fail "save: no file"
+ending=$'\r\n'
+((extra)) && ending+=$'\r\n'
+printf 'Sin az\xa3car: caf\x82.%s' "$ending" >"$work/want.txt"
+cmp -s "$work/saved.txt" "$work/want.txt" ||
+  fail "save: got $(od -c "$work/saved.txt" | head -3)"
+step Escape -- " Temas "
+
+# Edit an entry and save it over the first file: the question, then the edited text.
+step Down -- " Temas "
+step Enter -- "─ Café notes ─"
+step F10 -- "Edit entry"
+step e -- "EDIT"
+type_text "XY"
+step F10 -- "Save entry"
+step s -- " Save as what file? "
+type_text "saved.txt"
+step Enter -- "Do you want to overwrite"
+pane_has "saved.txt (Y/N)?" || fail "overwrite: the name is not in the question"
+step y -- "─ Café notes ─"
+printf 'XY caf\x82 muy caliente.\r\nOtra l\xa1nea con caf\x82.%s' "$ending" >"$work/want.txt"
+wait_for cmp -s "$work/saved.txt" "$work/want.txt" ||
+  fail "overwrite: got $(od -c "$work/saved.txt" | head -4)"
+ls -a "$work" | grep -q '^\.saved' && fail "a temporary file was left behind"
+
+# Esc out to the shell; the terminal is as it was.
+step Escape -- " Temas "
+tm send-keys -t v Escape
+wait_for test -e "$work/status" || fail "the viewer did not end"
+grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the viewer"
+wait_for pane_has AFTER-MARKER || fail "no shell output after the viewer"
+pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+pane_has " Temas " && fail "the viewer's screen is still showing"
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "viewer session: all steps passed"
