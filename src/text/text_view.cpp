@@ -20,17 +20,17 @@ int reserveStaging(TextView* view, int32_t length) {
   return reserveEditBuffer(view, static_cast<int32_t>(kLineHeaderBytes) + length);
 }
 
-// Adds text[0, size) to the staged line of *length characters, copying the runs between tabs
-// whole and expanding each tab to the next tab stop. 0 when the buffer cannot grow.
-int stageBytes(TextView* view, const char* text, std::size_t size, int32_t* length) {
-  int32_t n = *length;
+// Stages text[0, size) as a line, copying the runs between tabs whole and expanding each tab
+// to the next tab stop. Returns the line's length, or -1 when the buffer cannot grow.
+int32_t stageLine(TextView* view, const char* text, std::size_t size) {
+  int32_t n = 0;
   const char* end = text + size;
   while (text < end) {
     const auto* tab =
-        static_cast<const char*>(std::memchr(text, '	', static_cast<size_t>(end - text)));
+        static_cast<const char*>(std::memchr(text, '\t', static_cast<size_t>(end - text)));
     auto run = static_cast<int32_t>((tab ? tab : end) - text);
     int32_t spaces = tab ? view->tabSize - (n + run) % view->tabSize : 0;
-    if (!reserveStaging(view, n + run + spaces)) return 0;
+    if (!reserveStaging(view, n + run + spaces)) return -1;
     char* line = stagedText(view);
     std::memcpy(line + n, text, static_cast<size_t>(run));
     n += run;
@@ -38,20 +38,18 @@ int stageBytes(TextView* view, const char* text, std::size_t size, int32_t* leng
     n += spaces;
     text += run + (tab ? 1 : 0);
   }
-  *length = n;
-  return 1;
+  return n;
 }
 
 // Splits view->text into lines. 0 when memory ran out (error says why).
 int loadLines(TextView* view) {
   const char* text = view->text;
   if (!text || !*text) return 1;
-  int32_t length = 0;
   for (;;) {
     const char* end = std::strchr(text, '\n');
     std::size_t size = end ? static_cast<std::size_t>(end - text) : std::strlen(text);
-    if (!stageBytes(view, text, size, &length) || !appendLine(view, length)) return 0;
-    length = 0;
+    int32_t length = stageLine(view, text, size);
+    if (length < 0 || !appendLine(view, length)) return 0;
     if (!end) return 1;
     text = end + 1;
     // A final line feed still ends a line: the empty one after it.
