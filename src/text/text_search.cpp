@@ -74,6 +74,7 @@ void placeResult(TextView* view, uint16_t flags, int32_t s, int32_t startLine,
 }  // namespace
 
 uint8_t searchChar() {
+  if (!searchLine) return 0;
   if (searchColumn < searchLine->length) {
     return static_cast<uint8_t>(searchLine->text[searchColumn]);
   }
@@ -81,6 +82,7 @@ uint8_t searchChar() {
 }
 
 int searchAdvance() {
+  if (!searchLine) return 0;
   if (searchColumn < searchLine->length) {
     ++searchColumn;
   } else if (searchLine->next) {
@@ -93,6 +95,7 @@ int searchAdvance() {
 }
 
 void searchSeek(int32_t number, int32_t col) {
+  if (!searchLine) return;
   while (searchLine->number < number && searchLine->next) searchLine = searchLine->next;
   while (searchLine->number > number && searchLine->prev) searchLine = searchLine->prev;
   searchColumn = col > searchLine->length ? searchLine->length : col;
@@ -133,6 +136,8 @@ int findText(TextView* view, uint16_t flags, char* pattern) {
     searchColumn = startColumn;
     if (!searchAdvance()) break;
   }
+  // The lines may be freed before the next search: the cursor must not outlive this one.
+  searchLine = nullptr;
   setRedraw(view, 1);
   return found;
 }
