@@ -152,10 +152,14 @@ TEST(TextDisplay, SuspendedDrawingWritesNothingButKeepsTheScrollState) {
   runScript(&v.view, "ddddE");
   redraw(&v.view, RedrawCursor);
   EXPECT_EQ(v.view.row, 3);
+  runScript(&v.view, "uuu");
+  v.view.row = 3;  // more rows than lines above: the walk up still lowers it
+  redraw(&v.view, RedrawAll);
+  EXPECT_EQ(v.view.row, 1);
   EXPECT_EQ(gridSnapshot(), before);
   setRedraw(&v.view, 1);
   redraw(&v.view, RedrawAll);
-  EXPECT_EQ(v.rows()[0], "l2        ");
+  EXPECT_EQ(v.rows()[0], "l1        ");
 }
 
 TEST(TextDisplay, DrawsInsideTheCurrentWindowWithItsFill) {
