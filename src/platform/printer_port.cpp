@@ -21,10 +21,12 @@ extern char** environ;
 namespace {
 
 constexpr size_t kPortBufferBytes = 4096;
-// How long a destination may refuse data before the byte counts as not taken.
-constexpr int kWriteTimeOutMs = 20000;
+// How long a destination may refuse data, or a command take to end after its input, before the
+// port reports a time-out.
+int timeOutMs = kPrinterTimeOutMs;
 constexpr size_t kOutputLineBytes = 200;
 constexpr int kExitGraceSteps = 100;
+constexpr int kExitPollMs = 10;
 constexpr useconds_t kExitGraceStepMicroseconds = 10000;
 // The shell's exit statuses for a command that was not found or could not be run.
 constexpr int kShellCannotRun = 126;
@@ -128,6 +130,13 @@ void reapCommand(Port& p, Reap how) {
   p.pid = -1;
 }
 
+// True once the command has ended; it stays waitable for reapCommand.
+bool hasExited(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
 void closeDestination(Port& p, Reap how) {
   // A cancelled command is stopped before it sees the end of its input.
   if (how == Reap::Stop && p.pid >= 0) kill(-p.pid, SIGTERM);
@@ -215,7 +224,7 @@ bool openDestination(Port& p, int port) {
 bool writable(int fd) {
   pollfd watch = {fd, POLLOUT, 0};
   int ready;
-  while ((ready = poll(&watch, 1, kWriteTimeOutMs)) < 0 && errno == EINTR) {
+  while ((ready = poll(&watch, 1, timeOutMs)) < 0 && errno == EINTR) {
   }
   return ready > 0;
 }
@@ -299,9 +308,32 @@ uint8_t biosPrinterStatus(int port) {
 uint8_t printerFlush(int port) {
   if (!validPort(port)) return kNotOpened;
   Port& p = ports[port];
-  if (p.pending.empty() && p.failure == 0) return PrinterSelected;
+  if (p.pending.empty()) return PrinterSelected;
   if (!ready(p, port) || !flushPending(p)) return p.failure;
   return PrinterSelected;
+}
+
+uint8_t printerFinish(int port) {
+  uint8_t status = printerFlush(port);
+  if (status & PrinterTimeOut) return status;
+  Port& p = ports[port];
+  if (p.fd >= 0) close(p.fd);
+  p.fd = -1;
+  if (p.pid < 0) return PrinterSelected;
+  for (int waited = 0; !hasExited(p.pid); waited += kExitPollMs) {
+    if (waited >= timeOutMs) {
+      p.failure = PrinterTimeOut;
+      return p.failure;
+    }
+    usleep(kExitPollMs * 1000);
+  }
+  reapCommand(p, Reap::Wait);
+  p.failure = 0;
+  return PrinterSelected;
+}
+
+void setPrinterTimeOut(int milliseconds) {
+  timeOutMs = milliseconds;
 }
 
 void printerBeginJob(int port, PrinterMode mode) {

@@ -41,6 +41,15 @@ uint8_t biosPrinterStatus(int port);
 // Writes what the port holds back; PrinterTimeOut set when the destination did not take it, as
 // for biosPrintCharacter, and a later call tries again.
 uint8_t printerFlush(int port);
+// The end of a job's data: flushes, closes the destination and waits for its command to end.
+// PrinterTimeOut set when the data was not taken or the command is still running after the
+// time-out; a later call goes on from there.
+uint8_t printerFinish(int port);
+
+// How long a destination may refuse data, or a command run on after its input ended, before the
+// port reports a time-out.
+inline constexpr int kPrinterTimeOutMs = 20000;
+void setPrinterTimeOut(int milliseconds);
 
 // Starts a job: the mode holds for every byte until the next job.
 void printerBeginJob(int port, PrinterMode mode);
@@ -53,8 +62,9 @@ struct PrinterJobOutcome {
   std::string output;   // the first line the command wrote on its standard output or error
 };
 
-// Ends a job: flushes, closes the destination and waits for its command. With cancelled set a
-// command still running is stopped first, so a spooler does not queue half a job.
+// Ends a job (after printerFinish, or without it): flushes, closes the destination and waits for
+// its command. With cancelled set a command still running is stopped first, so a spooler does not
+// queue half a job.
 PrinterJobOutcome printerEndJob(int port, bool cancelled);
 
 // Where the port's output goes now: the configured value, or "" when the port is off line.

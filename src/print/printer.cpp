@@ -134,7 +134,7 @@ PrinterJobOutcome endJob(int port) {
   if (!settings) return {};
   PrinterSettings& s = *settings;
   while (!s.cancelled) {
-    uint8_t status = printerFlush(port);
+    uint8_t status = printerFinish(port);
     if (!(status & PrinterTimeOut)) break;
     printerError(port, status);
   }

@@ -54,8 +54,9 @@ void printChar(int port, uint8_t c);
 void printString(int port, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Begins a job with the installed settings: counters and cancel flags reset, the left margin.
 void startJob(int port);
-// Ends a job: flushes the port (with the error dialog while it does not take the data), closes
-// its destination and waits for its command. A command that failed is in the outcome.
+// Ends a job: flushes the port, closes its destination and waits for its command, with the error
+// dialog while the data is not taken or the command does not end. A command that failed is in the
+// outcome.
 PrinterJobOutcome endJob(int port);
 // Installs newSettings (when not null) as the port's settings, keeping its printColumn,
 // printLine, cancelled and outputStream; then copies the port's settings into out (when not null).

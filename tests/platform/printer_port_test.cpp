@@ -25,6 +25,7 @@ class PrinterPortTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int port = 0; port < kPrinterPortCount; ++port) printerEndJob(port, true);
+    setPrinterTimeOut(kPrinterTimeOutMs);
     fs::remove_all(dir);
   }
 
@@ -158,6 +159,28 @@ TEST_F(PrinterPortTest, ACancelledCommandIsStoppedBeforeItSeesTheEnd) {
   EXPECT_EQ(sendAll(0, std::string(100000, 'x')), 0);
   EXPECT_TRUE(printerEndJob(0, true).ok);
   EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(PrinterPortTest, ACommandThatRunsOnAfterItsInputTimesOut) {
+  setPrinterTimeOut(50);
+  std::string file = path("finished");
+  h.env["SELFDOC_LPT1"] = "|cat > /dev/null; sleep 30; touch '" + file + "'";
+  printerBeginJob(0, PrinterMode::Text);
+  EXPECT_EQ(sendAll(0, "x"), 0);
+  EXPECT_EQ(printerFinish(0), PrinterTimeOut);
+  EXPECT_EQ(printerFinish(0), PrinterTimeOut);  // still running; no second command started
+  EXPECT_TRUE(printerEndJob(0, true).ok);       // stopped, with its whole process group
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(PrinterPortTest, FinishingWaitsForTheCommand) {
+  std::string file = path("finished");
+  h.env["SELFDOC_LPT1"] = "|cat > '" + file + "'; exit 0";
+  printerBeginJob(0, PrinterMode::Text);
+  EXPECT_EQ(sendAll(0, "all"), 0);
+  EXPECT_EQ(printerFinish(0), PrinterSelected);
+  EXPECT_EQ(readFile(file), "all");
+  EXPECT_TRUE(printerEndJob(0, false).ok);
 }
 
 TEST_F(PrinterPortTest, AFullDeviceStopsTakingData) {

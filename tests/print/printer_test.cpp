@@ -164,4 +164,18 @@ TEST_F(PrinterLayer, AKeyRetriesACommandThatDiedMidJob) {
   EXPECT_EQ(captured(), "0123456789..........");
 }
 
+TEST_F(PrinterLayer, ACommandThatDoesNotEndAsksAndEscStopsIt) {
+  setPrinterTimeOut(50);
+  h.env["SELFDOC_LPT1"] = "|cat > /dev/null; sleep 30";
+  h.pollsSeeNoKeys = true;
+  h.recordFrames = true;
+  pushKeys(h, {KeySpace, KeyEsc});
+  startJob(0);
+  printText(0, "text\n");
+  EXPECT_TRUE(endJob(0).ok);
+  setPrinterTimeOut(kPrinterTimeOutMs);
+  EXPECT_EQ(h.keysRead, 2);  // waited, retried, waited again, cancelled
+  EXPECT_GT(framesShowing("confused"), 0);
+}
+
 }  // namespace
