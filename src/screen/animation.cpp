@@ -90,8 +90,9 @@ void zoomBox(int column1, int row1, int width1, int height1, int column2, int ro
   Window box;
   box.left = static_cast<int16_t>(column1);
   box.top = static_cast<int16_t>(row1);
-  box.width = static_cast<int16_t>(width1);
-  box.height = static_cast<int16_t>(height1);
+  // A box needs a cell to show; below that drawFrame would reach past what saveUnder saved.
+  box.width = static_cast<int16_t>(std::max(width1, 1));
+  box.height = static_cast<int16_t>(std::max(height1, 1));
   box.flags = WinNoAnimation;
   box.ownsSavedCells = 0;
   box.savedCells = new (std::nothrow) uint8_t[2 * maxWidth * maxHeight];

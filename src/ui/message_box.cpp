@@ -54,6 +54,30 @@ void writeLinesAndFree(ItemList* list, int margin, int lastRow) {
   clearList(list);
 }
 
+// Sizes and centres messageWindowSpec for the lines, in the style's colours (colour displays
+// only). A box that waits for a key always gets the prompt's rows, so the prompt never covers a
+// line.
+void placeBox(const ItemList& list, uint8_t style, int margin, bool askYesNo) {
+  int widest = widestLine(list);
+  int height = list.count + 4;
+  if (!askYesNo) {
+    height = list.count + 6;
+    widest = std::max(widest, visibleLength(kAnyKeyPrompt));
+  }
+  ColourScheme colours;
+  if (!monoDisplay && schemeColours(style & 0x0F, &colours)) {
+    messageWindowSpec.flags = colours.flags;
+    messageWindowSpec.textAttr = colours.textAttr;
+  }
+  int width = std::min(widest + 2 * margin, screenColumns - 4);
+  height = std::min(height, static_cast<int>(screenRows));
+  WindowSpec& spec = messageWindowSpec;
+  spec.width = static_cast<uint8_t>(width);
+  spec.height = static_cast<uint8_t>(height);
+  spec.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
+  spec.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
+}
+
 }  // namespace
 
 void discardMessage(ItemList* list) {
@@ -89,30 +113,10 @@ int addMessageLinef(ItemList* list, uint16_t attribute, const char* format, ...)
 int showMessage(ItemList* list, const char* title, uint8_t style, int margin) {
   if (!list || !list->head) return 0;
   bool askYesNo = (style & 0xF0) == MsgAskYesNo;
-  // A box that waits for a key always gets the prompt's rows, so the prompt never covers a line.
-  bool promptRoom = !askYesNo;
   margin = std::max(margin, 1);
-  int widest = widestLine(*list);
-  int height = list->count + 4;
-  if (promptRoom) {
-    height = list->count + 6;
-    widest = std::max(widest, visibleLength(kAnyKeyPrompt));
-  }
-  int width = widest + 2 * margin;
-  ColourScheme colours;
-  if (!monoDisplay && schemeColours(style & 0x0F, &colours)) {
-    messageWindowSpec.flags = colours.flags;
-    messageWindowSpec.textAttr = colours.textAttr;
-  }
-  width = std::min(width, screenColumns - 4);
-  height = std::min(height, static_cast<int>(screenRows));
-  WindowSpec& spec = messageWindowSpec;
-  spec.width = static_cast<uint8_t>(width);
-  spec.height = static_cast<uint8_t>(height);
-  spec.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
-  spec.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
-  if (!openWindow(&spec)) {
-    writeLinesAndFree(list, margin, 0);
+  placeBox(*list, style, margin, askYesNo);
+  if (!openWindow(&messageWindowSpec)) {
+    discardMessage(list);
     return 0;
   }
   if (title) drawTitle(title);

@@ -224,3 +224,23 @@ TEST_F(Animation, NoAnimationShowsNoSteps) {
   EXPECT_EQ(h.presents, 0);
   EXPECT_EQ(h.now, 0u);
 }
+
+TEST_F(Animation, ZoomsFromTheScreenEdgeStayOnTheGrid) {
+  fillScreen(0xB0, 0x07);
+  std::vector<uint8_t> before = gridSnapshot();
+  struct Case {
+    int c1, r1, w1, h1, c2, r2, w2, h2;
+  } cases[] = {
+      {80, 25, 2, 2, 10, 5, 30, 10},   // the cursor after the last cell
+      {79, 24, 2, 2, 60, 20, 30, 10},  // a box running off the right and bottom edges
+      {200, -50, 2, 2, 0, 0, 79, 24},  // far outside
+      {10, 10, 0, -4, 20, 12, 30, 8},  // no size to start from
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.c1 << "," << c.r1);
+    h.frames.clear();
+    zoomBox(c.c1, c.r1, c.w1, c.h1, c.c2, c.r2, c.w2, c.h2, kFrameAttr);
+    EXPECT_FALSE(h.frames.empty());
+    EXPECT_EQ(gridSnapshot(), before);
+  }
+}

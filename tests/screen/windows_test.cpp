@@ -271,3 +271,17 @@ TEST_F(Windows, FullRightLimitAndUnmergedFrame) {
   EXPECT_EQ(currentWindow->rightLimit, 80);
   EXPECT_EQ(cellAttribute(9, 4), 0x0E);  // frame kept on black
 }
+
+TEST_F(Windows, AtTheCursorAndCentredOverTheWindowBelow) {
+  setCursorAt(30, 10);
+  Window* atCursor = openWindowAt(1, 1, 10, 5, kPlain | WinAtCursor, 0x07, ' ');
+  EXPECT_EQ(atCursor->left, 30);  // frame corner in column 30, row 10 (1-based)
+  EXPECT_EQ(atCursor->top, 10);
+  EXPECT_EQ(atCursor->savedColumn, 30);
+  closeWindow();
+  openWindowAt(11, 5, 40, 12, kPlain, 0x07, ' ');  // frame from column 10, row 4 (0-based)
+  Window* inner = openWindowAt(1, 1, 20, 6, kPlain | WinCentred, 0x07, ' ');
+  // (40 - 20) / 2 + 11 = 21 and (12 - 6) / 2 + 5 = 8, 1-based: centred on the frame below.
+  EXPECT_EQ(inner->left - 1, 20);
+  EXPECT_EQ(inner->top - 1, 7);
+}
