@@ -258,6 +258,7 @@ void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
 }
 
 void printEntry(TextView* view) {
+  if (!view) return;
   WindowSpec spec = printSettingsWindowSpec;
   if (!monoDisplay) {
     spec.flags = kPrintSettingsColourFlags;

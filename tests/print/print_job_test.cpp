@@ -238,10 +238,13 @@ TEST_F(PrintDialog, ColoursInColourAndMonochrome) {
 
 TEST_F(PrintDialog, SpaceChangesTheValuesAndTheyAreRemembered) {
   h.env["SELFDOC_LPT2"] = path("lpt2.out");
-  // Three Spaces come back to LPT1, a fourth goes to LPT2; Space on the second line flips
-  // PostScript on; Up goes back to the first line.
-  pushKeys(h, {KeySpace, KeySpace, KeySpace, KeySpace, KeyDown, KeySpace, KeyUp, KeyEsc});
+  pushKeys(h, {KeySpace, KeySpace, KeySpace, KeyEsc});
   printEntry(load("x"));
+  EXPECT_EQ(printPort, 0);  // three Spaces come back to LPT1
+  // Four Spaces go to LPT2; Space on the second line flips PostScript on; Up goes back to the
+  // first line.
+  pushKeys(h, {KeySpace, KeySpace, KeySpace, KeySpace, KeyDown, KeySpace, KeyUp, KeyEsc});
+  printEntry(&view);
   EXPECT_EQ(printPort, 1);
   EXPECT_EQ(postScriptOutput, 1);
   pushKeys(h, {KeyDown, KeyEnter});
