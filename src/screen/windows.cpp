@@ -20,7 +20,8 @@ namespace {
 int selectedStyle = 0;
 
 // The rectangle saveUnder copies: the window, plus one column on the left and one row at the
-// bottom when it has a shadow.
+// bottom when it has a shadow. Text in a WinFullRight window may run on past the right border to
+// the screen's edge, so those cells are saved too.
 struct SavedArea {
   int column;
   int row;
@@ -30,7 +31,9 @@ struct SavedArea {
 
 SavedArea savedAreaOf(const Window& w) {
   int extra = w.hasShadow ? 1 : 0;
-  return {w.left - extra, w.top, w.width + extra, w.height + extra};
+  int width = w.width;
+  if ((w.flags & WinFullRight) && w.ownsSavedCells) width = std::max(width, screenColumns - w.left);
+  return {w.left - extra, w.top, width + extra, w.height + extra};
 }
 
 uint8_t windowFillAttr(const Window& w) {

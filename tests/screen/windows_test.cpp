@@ -285,3 +285,13 @@ TEST_F(Windows, AtTheCursorAndCentredOverTheWindowBelow) {
   EXPECT_EQ(inner->left - 1, 20);
   EXPECT_EQ(inner->top - 1, 7);
 }
+
+TEST_F(Windows, TextRunningPastAFullRightBorderIsRestoredToo) {
+  patternScreen();
+  std::vector<uint8_t> before = gridSnapshot();
+  openWindowAt(10, 5, 20, 6, WinFullRight | WinShadow | 0x07, 0x17, ' ');  // animated
+  writeText(1, 1, 0x1F, std::string(80, 'x'));
+  EXPECT_EQ(cellCharacter(78, 5), 'x');  // up to column 79 (1-based)
+  closeWindow();
+  EXPECT_EQ(gridSnapshot(), before);
+}
