@@ -167,8 +167,9 @@ void sendReencoding(int port) {
   printString(port, "/%s findfont dup length dict begin\n", psFontName);
   printString(port, " { 1 index /FID ne { def } { pop pop } ifelse } forall\n");
   printString(port, " /Encoding Encoding 256 array copy def\n");
-  for (const GlyphName& g : kCp437Glyphs)
+  for (const GlyphName& g : kCp437Glyphs) {
     printString(port, " Encoding %d /%s put\n", g.code, g.name);
+  }
   printString(port, " currentdict\nend\n");
   printString(port, "/%s-CP437 exch definefont pop\n", psFontName);
   printString(port, "ptsize /%s-CP437 F\n", psFontName);
