@@ -1,6 +1,25 @@
 #include "compiler/charset.h"
 
+#include <array>
+
 #include "platform/cp437.h"
+
+namespace {
+
+constexpr char32_t kTableLimit = 0x800;
+
+std::array<int16_t, kTableLimit> buildTable() {
+  std::array<int16_t, kTableLimit> table{};
+  for (char32_t c = 0; c < kTableLimit; ++c) table[c] = static_cast<int16_t>(cp437FromUnicode(c));
+  return table;
+}
+
+}  // namespace
+
+int cp437Of(char32_t c) {
+  static const std::array<int16_t, kTableLimit> table = buildTable();
+  return c < kTableLimit ? table[c] : cp437FromUnicode(c);
+}
 
 int32_t decodeUtf8(std::string_view text, size_t at, int& length) {
   auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };

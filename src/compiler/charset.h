@@ -9,6 +9,9 @@
 // or -1 for a malformed sequence (length is then 1).
 int32_t decodeUtf8(std::string_view text, size_t at, int& length);
 
+// cp437FromUnicode, with the answers for the first 2048 characters kept in a table.
+int cp437Of(char32_t c);
+
 // Characters (code points) in the first bytes of text, counting malformed bytes as one each.
 int countCharacters(std::string_view text);
 

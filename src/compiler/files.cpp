@@ -43,6 +43,9 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& mes
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return message = failure(path), false;
   bytes.clear();
+  struct stat info;
+  if (fstat(fileno(file.get()), &info) == 0 && info.st_size > 0)
+    bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);

@@ -163,7 +163,7 @@ bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bo
     int length = 1;
     int32_t u = decodeUtf8(line, i, length);
     if (u < 0) return fail(i, "malformed UTF-8");
-    int b = cp437FromUnicode(static_cast<char32_t>(u));
+    int b = cp437Of(static_cast<char32_t>(u));
     if (b < 0) {
       std::snprintf(hex, sizeof hex, "' (U+%04X) has no code page 437 form",
                     static_cast<unsigned>(u));

@@ -125,26 +125,49 @@ std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> re
   return out;
 }
 
-int computeTextWidth(std::string_view text) {
+namespace {
+
+// Cells of one line (no line feed in it): tabs to stops of 4, marks take none.
+int lineCells(const uint8_t* p, const uint8_t* end) {
   constexpr int kTabStop = 4;
-  int widest = 0;
   int cells = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t c = static_cast<uint8_t>(text[i]);
-    if (c == '\n') {
-      widest = std::max(widest, cells);
-      cells = 0;
+  for (; p < end; ++p) {
+    uint8_t c = *p;
+    if (c > 0x09) {
+      ++cells;
     } else if (c == '\t') {
       cells += kTabStop - cells % kTabStop;
     } else if (c == 0x03) {
-      ++i;  // the colour byte that follows takes no cell either
+      ++p;  // the colour byte that follows takes no cell either
     } else if (c != 0x01 && c != 0x02) {
       ++cells;
     }
   }
-  return std::max(widest, cells) + 1;
+  return cells;
+}
+
+}  // namespace
+
+int computeTextWidth(std::string_view text) {
+  auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = p + text.size();
+  int widest = 0;
+  while (p < end) {
+    auto* feed = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    widest = std::max(widest, lineCells(p, feed ? feed : end));
+    if (!feed) break;
+    p = feed + 1;
+  }
+  return widest + 1;
 }
 
 int countLineFeeds(std::string_view text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  int count = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
+    ++count;
+    ++p;
+  }
+  return count;
 }
