@@ -51,6 +51,31 @@ int fittedPosition(int position, int size, int screen) {
   return position < 1 ? 1 : position;
 }
 
+// Where a new window goes: at the cursor, centred over the window below, then onto the screen.
+// Sizes are cut to the screen first, so the window never reaches past it.
+struct Placement {
+  int column;  // 1-based frame corner
+  int row;
+  int width;
+  int height;
+};
+
+Placement placeWindow(const Window& below, int column, int row, int width, int height,
+                      uint16_t flags) {
+  if (flags & WinAtCursor) {
+    column = cursorColumn();
+    row = cursorRow();
+  }
+  width = fittedSize(width, screenColumns);
+  height = fittedSize(height, screenRows);
+  if (flags & WinCentred) {
+    column = (below.width - width) / 2 + below.left;
+    row = (below.height - height) / 2 + below.top;
+  }
+  return {fittedPosition(column, width, screenColumns), fittedPosition(row, height, screenRows),
+          width, height};
+}
+
 Window* pushWindow() {
   Window* w = new (std::nothrow) Window;
   if (!w) return nullptr;
@@ -93,19 +118,11 @@ Window* openWindowAt(int column, int row, int width, int height, uint16_t flags,
   Window* below = currentWindow;
   Window* w = pushWindow();
   if (!w) return nullptr;
-  if (flags & WinAtCursor) {
-    column = cursorColumn();
-    row = cursorRow();
-  }
-  width = fittedSize(width, screenColumns);
-  height = fittedSize(height, screenRows);
-  if (flags & WinCentred) {
-    column = (below->width - width) / 2 + below->left;
-    row = (below->height - height) / 2 + below->top;
-  }
-  column = fittedPosition(column, width, screenColumns);
-  row = fittedPosition(row, height, screenRows);
-
+  Placement p = placeWindow(*below, column, row, width, height, flags);
+  column = p.column;
+  row = p.row;
+  width = p.width;
+  height = p.height;
   w->rightLimit = static_cast<uint16_t>((flags & WinFullRight) ? 80 : column + width - 1);
   w->left = static_cast<int16_t>(column - 1);
   w->top = static_cast<int16_t>(row - 1);

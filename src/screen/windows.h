@@ -42,7 +42,7 @@ struct WindowSpec {
 // Returns the window, or null when no memory was left for it (then nothing was opened).
 Window* openWindowAt(int column, int row, int width, int height, uint16_t flags, uint8_t textAttr,
                      uint8_t fillChar);
-// openWindowAt in the spec's frame style (the current style is selected again afterwards).
+// openWindowAt from a template, in its frame style (the current style is selected again after).
 Window* openWindow(const WindowSpec* spec);
 // openWindowAt with defaultWindowAttr and defaultFillChar, in the current frame style.
 Window* openWindowDefault(int column, int row, int width, int height, uint16_t flags);
