@@ -125,7 +125,7 @@ void callHandler(MenuState& m, KeyCode key) {
     m.index = 0;
   }
   reanchor(m);
-  m.pending = result >= 2 ? result : 0;
+  m.pending = result >= 2 && result <= 0xFFFF ? result : 0;
 }
 
 // One key; true when the menu ends.
