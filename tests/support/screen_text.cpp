@@ -1,12 +1,15 @@
 #include "support/screen_text.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "screen/video.h"
 
 std::string screenLine(int row, int left, int width) {
   std::string out;
   const uint8_t* cells = videoCells();
-  for (int c = left; c < left + width && c < kGridColumns; ++c) out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
+  for (int c = left; c < left + width && c < kGridColumns; ++c)
+    out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
   return out;
 }
 
@@ -46,4 +49,10 @@ void fillScreen(uint8_t character, uint8_t attribute) {
   }
 }
 
-std::vector<uint8_t> gridSnapshot() { return {videoCells(), videoCells() + kGridBytes}; }
+std::vector<uint8_t> gridSnapshot() {
+  return {videoCells(), videoCells() + kGridBytes};
+}
+
+void showFrame(const HeadlessFrame& frame) {
+  std::copy(frame.cells.begin(), frame.cells.end(), videoCells());
+}

@@ -28,3 +28,6 @@ void startHeadlessScreen(Headless& h);
 void fillScreen(uint8_t character, uint8_t attribute);
 // A copy of the whole grid, to compare before and after.
 std::vector<uint8_t> gridSnapshot();
+// Puts a recorded frame (Headless::recordFrames) back on the grid, so the helpers above read the
+// screen as it was shown then.
+void showFrame(const HeadlessFrame& frame);
