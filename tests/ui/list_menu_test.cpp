@@ -68,7 +68,7 @@ class ListMenu : public testing::Test {
 
 // The visible rows of a recorded frame: each item's text, with '>' in front of the bar's.
 std::vector<std::string> menuRows(const HeadlessFrame& f, int rows) {
-  std::copy(f.cells.begin(), f.cells.end(), videoCells());
+  showFrame(f);
   std::vector<std::string> out;
   for (int r = 0; r < rows; ++r) {
     std::string text = screenLine(3 + r, 6, 10);

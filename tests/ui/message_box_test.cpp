@@ -29,7 +29,7 @@ class MessageBox : public testing::Test {
     for (const HeadlessFrame& f : h.frames) {
       auto at = [&](int c, int r) { return f.cells[2 * (r * kGridColumns + c)]; };
       if (at(left, top) == 0xC9 && at(left + width - 1, top + height - 1) == 0xBC) {
-        std::copy(f.cells.begin(), f.cells.end(), videoCells());
+        showFrame(f);
         return true;
       }
     }
@@ -107,11 +107,11 @@ TEST_F(MessageBox, ChooseYesNoShowsTheLetterAtTheCursor) {
   ASSERT_EQ(h.frames.size(), 3u);
   std::vector<std::string> shown;
   for (const HeadlessFrame& f : h.frames) {
-    std::copy(f.cells.begin(), f.cells.end(), videoCells());
+    showFrame(f);
     shown.push_back(screenLine(5, 11, 10));
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"Sure? [Y] ", "Sure? [N] ", "Sure? [N] "}));
-  std::copy(h.frames[0].cells.begin(), h.frames[0].cells.end(), videoCells());
+  showFrame(h.frames[0]);
   EXPECT_EQ(cellAttribute(17, 5), 0x07);
   EXPECT_EQ(cellAttribute(18, 5), 0x0F);  // the letter highlighted
 }
