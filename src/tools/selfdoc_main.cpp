@@ -79,10 +79,12 @@ int inputError(const std::string& message) {
   return kBadInput;
 }
 
-// Options a command accepts: -o, --doc-only, --stub.
+// Options a command accepts: -o, --doc-only, --stub; anyDash takes other "-" words as arguments
+// (the viewer's switch may be -S).
 struct Accepts {
   bool output = false;
   bool stub = false;
+  bool anyDash = false;
 };
 
 bool parseArguments(int argc, char** argv, Accepts accepts, Arguments& args, std::string& fault) {
@@ -101,7 +103,7 @@ bool parseArguments(int argc, char** argv, Accepts accepts, Arguments& args, std
       if (!value(args.stub)) return false;
     } else if (accepts.stub && a == "--doc-only") {
       args.docOnly = true;
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+    } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
       return fault = "unknown option " + std::string(a), false;
     } else {
       args.positional.emplace_back(a);
@@ -186,7 +188,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {{"build", kBuildHelp, {true, true}},
-                                 {"view", kViewHelp, {}},
+                                 {"view", kViewHelp, {false, false, true}},
                                  {"dump", kDumpHelp, {}},
                                  {"extract", kExtractHelp, {true, false}}};
 

@@ -35,6 +35,9 @@ expect 2 "$selfdoc" build "$src/examples/guide.sdoc" -o
 expect 2 "$selfdoc" build --fast "$src/examples/guide.sdoc" -o "$work/x"
 expect 2 "$selfdoc" extract "$src/examples/guide.sdoc"
 expect 2 "$selfdoc" dump
+expect 2 "$selfdoc" view
+expect 2 "$selfdoc" view a -S c
+expect 1 "$selfdoc" view "$work/missing" -S
 
 printf '@document Bad\n@topic T {print}\nfine\n\\q here\n' >"$work/bad.sdoc"
 echo "previous contents" >"$work/kept"
