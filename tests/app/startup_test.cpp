@@ -150,6 +150,16 @@ TEST_F(StartupTest, MissingSpecialEntriesAreSkipped) {
   EXPECT_EQ(h.keysRead, 0);
 }
 
+TEST_F(StartupTest, DocumentWithoutRecordsEndsWithoutReadingAKey) {
+  open(loaderDocument({}, 2000, 2001, "Empty"));
+  startScreen();
+  showIntroAndStatus();
+  runTopics();
+  shutDown();
+  EXPECT_EQ(h.keysRead, 0);
+  EXPECT_EQ(screenLine(0), std::string(80, ' '));
+}
+
 TEST_F(StartupTest, WholeRunShowsIntroThenStatusAndRestoresTheScreen) {
   open(loaderDocument(
       {{2000, "Welcome to the guide.\n", "Intro"}, {2001, " Esc leaves\n", "Status", 0x70}}, 2000,
