@@ -82,7 +82,7 @@ struct Parser {
   bool handleTextLine(size_t from);
   bool handleDirective();
   bool finishEntry();
-  bool startEntry(Special special, bool isMenu, const DirectiveParts& parts, int directiveAt);
+  bool startEntry(Special special, bool isMenu, const DirectiveParts& parts);
   bool entryOption(SourceEntry& entry, const Option& option);
   bool headerOption(const Option& option);
   bool finish();
@@ -90,7 +90,7 @@ struct Parser {
 
   bool convert(size_t from, size_t to, bool inTitle, std::string& text, bool* joinNext);
   bool escape(size_t& i, size_t to, bool inTitle, std::string& text, bool* joinNext);
-  bool splitDirective(size_t from, DirectiveParts& parts);
+  void splitDirective(size_t from, DirectiveParts& parts);
   bool titleBytes(const DirectiveParts& parts, size_t limit, std::string& title);
   bool number(const Option& option, long least, long most, long& value);
 };
@@ -235,7 +235,7 @@ bool Parser::escape(size_t& i, size_t to, bool inTitle, std::string& text, bool*
   }
 }
 
-bool Parser::splitDirective(size_t from, DirectiveParts& parts) {
+void Parser::splitDirective(size_t from, DirectiveParts& parts) {
   size_t end = line.size();
   while (end > from && isBlank(line[end - 1])) --end;
   size_t titleEnd = end;
@@ -268,7 +268,6 @@ bool Parser::splitDirective(size_t from, DirectiveParts& parts) {
   while (titleEnd > titleStart && isBlank(line[titleEnd - 1])) --titleEnd;
   parts.title = line.substr(titleStart, titleEnd - titleStart);
   parts.titleAt = titleStart;
-  return true;
 }
 
 bool Parser::titleBytes(const DirectiveParts& parts, size_t limit, std::string& title) {
@@ -387,8 +386,7 @@ bool Parser::finishEntry() {
   return true;
 }
 
-bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& parts,
-                        int directiveAt) {
+bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& parts) {
   if (entries.size() >= static_cast<size_t>(kMaxEntryCount))
     return fail(0, "more than 32,767 entries");
   int kind = static_cast<int>(special);
@@ -409,9 +407,9 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
         option.name == "framecolour" || option.name == "framecolor" || option.name == "frameattr";
   }
   if ((entry.record.frameAttribute & 0xFF) == 0 && entry.record.frameAttribute && !hadFrameColour)
-    return fail(directiveAt, "zoom, fullright and shadow need a frame colour (framecolour=0xNN)");
+    return fail(0, "zoom, fullright and shadow need a frame colour (framecolour=0xNN)");
   if (isMenu && entry.hasSubmenu && entry.record.submenuKey == 0)
-    return fail(directiveAt, "a @menu cannot have submenu key 0");
+    return fail(0, "a @menu cannot have submenu key 0");
   if (special != Special::None) specialEntry[kind] = static_cast<int>(entries.size());
   current = static_cast<int>(entries.size());
   entries.push_back(std::move(entry));
@@ -458,7 +456,7 @@ bool Parser::handleDirective() {
                                                                {"status", Special::Status},
                                                                {"edithelp", Special::EditHelp}};
   for (auto [directive, special] : kEntries)
-    if (name == directive) return startEntry(special, name == "menu", parts, 0);
+    if (name == directive) return startEntry(special, name == "menu", parts);
   return fail(0, "unknown directive @" + std::string(name));
 }
 
