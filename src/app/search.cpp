@@ -9,6 +9,7 @@
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "doc/locate.h"
 #include "screen/writing.h"
 #include "ui/message_box.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr FieldSpec promptFieldSpec = {
     .column = 3, .row = 1, .width = 53, .maxLen = 53, .typeFlags = FieldFileName};
 
-// upperChar for every byte, so a whole entry text is upper-cased with one table look-up a byte.
+// upperChar for every byte, so the search folds a text with one table look-up a byte.
 const std::array<uint8_t, 256>& upperTable() {
   static const std::array<uint8_t, 256> table = [] {
     std::array<uint8_t, 256> t{};
@@ -31,31 +32,76 @@ const std::array<uint8_t, 256>& upperTable() {
   return table;
 }
 
-void upperBytes(char* text, size_t length) {
-  const auto& table = upperTable();
-  for (size_t i = 0; i < length; ++i)
-    text[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
-}
+// The upper-cased search text with its skip table: a Horspool search that folds each text byte
+// as it reads it, so an entry's text is searched in place and most bytes are never looked at.
+struct FoldedPattern {
+  const uint8_t* fold = upperTable().data();
+  uint8_t bytes[sizeof searchText] = {};
+  size_t length = 0;
+  uint8_t skip[256] = {};
 
-bool contains(std::string_view haystack, std::string_view pattern) {
-  return memmem(haystack.data(), haystack.size(), pattern.data(), pattern.size()) != nullptr;
-}
+  explicit FoldedPattern(const char* text) {
+    length = strnlen(text, sizeof bytes - 1);
+    for (size_t i = 0; i < length; ++i) bytes[i] = fold[static_cast<uint8_t>(text[i])];
+    memset(skip, static_cast<int>(length), sizeof skip);
+    for (size_t i = 0; i + 1 < length; ++i) skip[bytes[i]] = static_cast<uint8_t>(length - 1 - i);
+  }
 
-bool titleContains(const EntryRecord& record, std::string_view pattern) {
-  char title[kEntryTitleSize];
-  std::string_view stored = recordTitle(record);
-  memcpy(title, stored.data(), stored.size());
-  upperBytes(title, stored.size());
-  return contains(std::string_view(title, stored.size()), pattern);
-}
+  bool foundIn(std::string_view text) const {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    size_t n = text.size();
+    if (length == 0 || n < length) return false;
+    for (size_t at = 0; at + length <= n;) {
+      uint8_t last = fold[data[at + length - 1]];
+      if (last == bytes[length - 1] && matchesAt(data + at)) return true;
+      at += skip[last];
+    }
+    return false;
+  }
+
+  bool matchesAt(const uint8_t* data) const {
+    for (size_t i = 0; i + 1 < length; ++i)
+      if (fold[data[i]] != bytes[i]) return false;
+    return true;
+  }
+};
+
+// The records in order, read a batch at a time: the search walks through them from one index
+// on, and one read of a few kilobytes replaces a seek and a small read per record.
+class RecordReader {
+ public:
+  bool read(int index, EntryRecord& record) {
+    if (index < first_ || index >= first_ + count_) fill(index);
+    if (index < first_ || index >= first_ + count_) return false;
+    const uint8_t* at = bytes_ + static_cast<size_t>(index - first_) * kRecordSize;
+    record = decodeRecord(std::span<const uint8_t, kRecordSize>(at, kRecordSize));
+    return true;
+  }
+
+ private:
+  static constexpr int kBatch = 64;
+
+  void fill(int index) {
+    first_ = index;
+    count_ = 0;
+    if (!documentFile || index < 0 || index >= entryCount) return;
+    int wanted = entryCount - index < kBatch ? entryCount - index : kBatch;
+    size_t got = readSome(documentFile, static_cast<int64_t>(recordOffset(documentBase, index)),
+                          bytes_, static_cast<size_t>(wanted) * kRecordSize);
+    count_ = static_cast<int>(got / kRecordSize);
+  }
+
+  uint8_t bytes_[kBatch * kRecordSize];
+  int first_ = 0;
+  int count_ = 0;
+};
 
 // 1 found, 0 not found, -1 the text could not be read.
-int textContains(const EntryRecord& record, std::string_view pattern) {
+int entryMatches(const EntryRecord& record, const FoldedPattern& pattern) {
+  if (pattern.foundIn(recordTitle(record))) return 1;
   char* text = readEntryText(record);
   if (!text) return -1;
-  size_t length = strlen(text);
-  upperBytes(text, length);
-  int found = contains(std::string_view(text, length), pattern);
+  int found = pattern.foundIn(text) ? 1 : 0;
   free(text);
   return found;
 }
@@ -85,17 +131,14 @@ bool chooseSearch() {
 }  // namespace
 
 int searchEntries(const char* text, EntryRecord* record, int restart) {
-  char pattern[sizeof searchText];
-  size_t length = strnlen(text, sizeof pattern - 1);
-  memcpy(pattern, text, length);
-  upperBytes(pattern, length);
-  if (length == 0) return 0;
+  FoldedPattern pattern(text);
+  if (pattern.length == 0) return 0;
   if (restart) lastMatchIndex = -1;
-  std::string_view wanted(pattern, length);
+  RecordReader records;
   for (int32_t i = lastMatchIndex + 1; i < entryCount; ++i) {
-    if (!readEntryRecord(i, *record)) break;
+    if (!records.read(i, *record)) break;
     if (record->submenuKey != 0) continue;
-    int found = titleContains(*record, wanted) ? 1 : textContains(*record, wanted);
+    int found = entryMatches(*record, pattern);
     if (found < 0) break;
     if (found) {
       lastMatchIndex = i;
