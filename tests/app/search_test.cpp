@@ -203,3 +203,36 @@ TEST(SearchKeys, F10RemembersTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchEntries, MatchesAtEveryPlaceInAText) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    bool found;
+  } cases[] = {
+      {"abc", "abc", true},
+      {"abc", "abcd", false},
+      {"xxabc", "ABC", true},
+      {"abcxx", "abc", true},
+      {"aaab", "aab", true},
+      {"abab", "bab", true},
+      {"ab\nc", "b\nc", true},
+      {"a b", "ab", false},
+      {"\x81\x94", "\x9a\x99", true},
+      {"tail at the end", "END", true},
+      {"x", "x", true},
+      {"", "x", false},
+      {"abcabd", "abd", true},
+      {"abcab", "abd", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" / \"" << c.pattern << '"');
+    ViewerDocument doc(std::vector<ViewerEntry>{{"T", c.text}});
+    EntryRecord record;
+    EXPECT_EQ(searchEntries(c.pattern, &record, 1), c.found ? 1 : 0);
+  }
+}
+
+}  // namespace
