@@ -63,7 +63,9 @@ bool overlaySwitch(const char* argument) {
 
 uint16_t titleRowAttribute() {
   if (monoDisplay) return inverseAttr;
-  return documentHeader.screenAttribute ? documentHeader.screenAttribute : kDefaultTitleAttribute;
+  // Only the colour byte: option bits from a document must not move or align the title.
+  uint16_t colour = documentHeader.screenAttribute & 0xFF;
+  return colour ? colour : kDefaultTitleAttribute;
 }
 
 void applyColourSetUp() {

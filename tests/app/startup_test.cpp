@@ -77,7 +77,8 @@ TEST_F(StartupTest, ColourDisplayGetsShadeTitleRowAndTemplateColours) {
 
 TEST_F(StartupTest, TitleRowAttributeFollowsDisplayAndHeader) {
   std::string doc = loaderDocument({}, 0, 0, "T");
-  doc[124] = 0x4F;  // screenAttribute
+  doc[124] = 0x4F;  // screenAttribute, with an option bit that must not reach the writer
+  doc[125] = 0x02;
   open(doc);
   startScreen();
   EXPECT_EQ(cellAttribute(0, 0), 0x4F);
