@@ -82,6 +82,7 @@ TEST_F(StartupTest, TitleRowAttributeFollowsDisplayAndHeader) {
   open(doc);
   startScreen();
   EXPECT_EQ(cellAttribute(0, 0), 0x4F);
+  EXPECT_EQ(screenLine(0).find('T'), (80u - 1) / 2 - 1);
   TearDown();
   open(doc, "B");
   startScreen();
