@@ -1,0 +1,101 @@
+# Shared by the printing end-to-end tests: a small document with a printable entry, the viewer
+# running it in a tmux server of the test's own, and the keys that print the open entry.
+command -v tmux >/dev/null || exit 77
+bin=${SELFDOC_BIN:?}
+work=$(mktemp -d)
+socket="sd$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits (up to 10 s) until the command succeeds.
+wait_for() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+pane() { tm capture-pane -p -t viewer; }
+pane_has() { pane | grep -qF -- "$1"; }
+pane_lacks() { ! pane_has "$1"; }
+
+# The printed entry's lines (as UTF-8, without marks), as the plain-text job sends them to a
+# file: margins, UTF-8, a form feed. The view may hold empty lines after the last line of text
+# (a text ending in a line feed): view_lines, read from the line counter, counts them.
+entry_lines=()
+view_lines=0
+intro_text=""
+plain_job() {
+  printf '      \n\n'
+  local line i
+  for line in "${entry_lines[@]}"; do printf '%s\r\n   ' "$line"; done
+  for ((i = ${#entry_lines[@]}; i < view_lines; ++i)); do printf '\r\n   '; done
+  printf '\f'
+}
+
+build_document() {
+  "$bin/selfdoc" build "$1" -o "$work/doc" || { echo "selfdoc build failed"; exit 1; }
+}
+
+# A document of the test's own whose first topic is printable.
+make_document() {
+  entry_lines=("First line" "Segunda línea: año, café, ÅÆÇ ß" "Third (x) \\ line")
+  intro_text="Intro."
+  {
+    echo "@document Printing test"
+    echo "@intro"
+    echo "Intro."
+    echo "@status"
+    echo "Status line"
+    echo "@topic Printable {print}"
+    local line
+    for line in "${entry_lines[@]}"; do echo "${line//\\/\\\\}"; done
+  } >"$work/doc.txt"
+  build_document "$work/doc.txt"
+}
+
+# The demo, the user guide; its first topic is printable. Its lines come from the source, with
+# the highlight marks taken out and the blank lines at the end left to view_lines.
+guide_document() {
+  local source="${SELFDOC_SOURCE_DIR:?}/examples/guide.sdoc"
+  local title
+  title=$(grep -m1 '^@topic ' "$source")
+  mapfile -t entry_lines < <(awk -v t="$title" '$0 == t { f = 1; next } /^@/ { f = 0 } f' \
+    "$source" | sed 's/\\h//g')
+  while ((${#entry_lines[@]})) && [[ -z ${entry_lines[-1]} ]]; do unset 'entry_lines[-1]'; done
+  intro_text="the document that shows itself"
+  build_document "$source"
+}
+
+# start_viewer ENV...: the document in an 80x25 pane, with the given environment; past the intro,
+# the first topic open.
+start_viewer() {
+  local command="env $* $work/doc; echo status=\$? >$work/status; exec sleep 600"
+  tm new-session -d -s viewer -x 80 -y 25 "$command" \; set -s escape-time 10 \; \
+    set -g status off
+  wait_for pane_has "$intro_text" || { fail "the intro did not show"; pane; return 1; }
+  tm send-keys -t viewer Enter
+  wait_for pane_has "Temas" || { fail "the topics menu did not open"; pane; return 1; }
+  tm send-keys -t viewer Enter
+  wait_for pane_has "${entry_lines[0]}" || { fail "the entry did not open"; pane; return 1; }
+  view_lines=$(pane | sed -n 's/.* Line 1 of \([0-9]*\) .*/\1/p' | head -1)
+  [[ -n $view_lines ]] || { fail "no line counter"; view_lines=${#entry_lines[@]}; }
+}
+
+# print_entry KEYS...: F10, Print entry, then the dialog keys; waits until the dialog is gone.
+print_entry() {
+  tm send-keys -t viewer F10
+  wait_for pane_has "rint entry" || { fail "no Print entry in the options menu"; pane; return 1; }
+  tm send-keys -t viewer p
+  wait_for pane_has "Print Settings" || { fail "the print dialog did not open"; pane; return 1; }
+  local key
+  for key in "$@"; do tm send-keys -t viewer "$key"; sleep 0.1; done
+  wait_for pane_lacks "Print Settings" || { fail "the print dialog did not close"; pane; }
+}
+
+# Leaves the entry and the topics menu; the viewer must end with status 0.
+quit_viewer() {
+  tm send-keys -t viewer Escape
+  sleep 0.3
+  tm send-keys -t viewer Escape
+  wait_for test -e "$work/status" || { fail "the viewer did not end"; return; }
+  grep -qx "status=0" "$work/status" || fail "the viewer ended with $(cat "$work/status")"
+}
