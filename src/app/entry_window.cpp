@@ -117,7 +117,7 @@ KeyResult closeEntry(EntryWindow& w, KeyCode result) {
 }
 
 KeyResult findNext(EntryWindow& w) {
-  if (!w.searchText) return kKeepRunning;
+  if (!w.searchText || !*w.searchText) return kKeepRunning;
   if (findText(w.view, FindIgnoreCase | FindMark, w.searchText) == 0) return closeWith(KeyF8);
   redraw(w.view, RedrawAll);
   w.matchShown = true;

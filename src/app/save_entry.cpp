@@ -30,13 +30,31 @@ std::string temporaryNameFor(std::string_view path) {
   return name;
 }
 
-// A replaced file keeps its permissions; a new one gets those a plain create would give it.
-mode_t modeForTarget(const char* path) {
+// What the new file takes over from the one it replaces: its permissions and owner. A new file
+// gets the permissions a plain create would give it.
+struct TargetFile {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+TargetFile inspectTarget(const char* path) {
+  TargetFile target;
   struct stat status;
-  if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+  if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+    target = {true, static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid};
+    return target;
+  }
   mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  target.mode = 0666 & ~mask;
+  return target;
+}
+
+// Only root may give a file away; for anyone else the new copy simply becomes theirs.
+void keepOwner(int descriptor, const TargetFile& target) {
+  if (!target.exists || fchown(descriptor, target.owner, target.group) == 0) return;
 }
 
 bool isDirectory(const char* path) {
@@ -85,7 +103,9 @@ void reportSaveFailure() {
 
 int writeLinesToFile(const char* path, LineSource lines) {
   if (!path || !*path || isDirectory(path)) return 0;
-  mode_t mode = modeForTarget(path);
+  TargetFile target = inspectTarget(path);
+  // A file the reader may not write stays as it is, as it would if it were opened for writing.
+  if (target.exists && access(path, W_OK) != 0) return 0;
   PendingFile pending;
   std::string name = temporaryNameFor(path);
   int descriptor = mkstemp(name.data());
@@ -96,8 +116,9 @@ int writeLinesToFile(const char* path, LineSource lines) {
     close(descriptor);
     return 0;
   }
+  keepOwner(descriptor, target);
   bool written = writeLines(pending.file, lines) && fflush(pending.file) == 0 &&
-                 fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
+                 fchmod(descriptor, target.mode) == 0 && fsync(descriptor) == 0;
   bool closed = fclose(pending.file) == 0;
   pending.file = nullptr;
   if (!written || !closed || rename(pending.name.c_str(), path) != 0) return 0;

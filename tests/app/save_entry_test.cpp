@@ -186,6 +186,22 @@ TEST(SaveEntry, ReadOnlyDirectoryFails) {
   umount(mounted.path().c_str());
 }
 
+TEST(SaveEntry, ReadOnlyFileIsKept) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop root";
+  TempDirectory dir;
+  writeFileBytes(dir.file("locked.txt"), "locked");
+  chmod(dir.file("locked.txt").c_str(), 0444);
+  Headless h;
+  startHeadlessScreen(h);
+  LoadedView loaded("new");
+  KeyLog log;
+  typeName(h, dir.file("locked.txt"), {'y', ' '});
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(screenShows(log, "Failed saving to file!"));
+  EXPECT_EQ(readFileBytes(dir.file("locked.txt")), "locked");
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"locked.txt"});
+}
+
 TEST(SaveEntry, FullFileSystemLeavesTheOldFileAndNoPartialFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   TempDirectory dir;

@@ -91,7 +91,9 @@ TEST(PromptText, OnlyEnterConfirms) {
     EXPECT_EQ(promptText(buffer, " Search for ", 0, 64, 0), c.confirmed);
     EXPECT_NE(log.at(0).text().find("Search for"), std::string::npos) << log.at(0).text();
     EXPECT_EQ(gridSnapshot(), before);
-    if (c.confirmed) EXPECT_STREQ(buffer, "word");
+    if (c.confirmed) {
+      EXPECT_STREQ(buffer, "word");
+    }
   }
 }
 
