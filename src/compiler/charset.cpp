@@ -16,9 +16,13 @@ std::array<int16_t, kTableLimit> buildTable() {
 
 }  // namespace
 
-int cp437Of(char32_t c) {
+const int16_t* cp437SmallTable() {
   static const std::array<int16_t, kTableLimit> table = buildTable();
-  return c < kTableLimit ? table[c] : cp437FromUnicode(c);
+  return table.data();
+}
+
+int cp437Of(char32_t c) {
+  return c < kTableLimit ? cp437SmallTable()[c] : cp437FromUnicode(c);
 }
 
 int32_t decodeUtf8(std::string_view text, size_t at, int& length) {

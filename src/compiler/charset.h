@@ -11,6 +11,9 @@ int32_t decodeUtf8(std::string_view text, size_t at, int& length);
 
 // cp437FromUnicode, with the answers for the first 2048 characters kept in a table.
 int cp437Of(char32_t c);
+// That table: the byte (or -1) of each character below U+0800, the ones UTF-8 writes in at most
+// two bytes.
+const int16_t* cp437SmallTable();
 
 // Characters (code points) in the first bytes of text, counting malformed bytes as one each.
 int countCharacters(std::string_view text);

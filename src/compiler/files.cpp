@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,30 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes the pieces with as few system calls as the system allows, without copying them.
+bool writePieces(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kBatch = 512;
+  iovec batch[kBatch];
+  size_t next = 0;
+  while (next < pieces.size()) {
+    size_t count = 0;
+    for (; count < kBatch && next + count < pieces.size(); ++count) {
+      std::string_view piece = pieces[next + count];
+      batch[count] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    ssize_t n = writev(fd, batch, static_cast<int>(count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    // A short write: finish the piece it stopped in, then go on from the next one.
+    size_t done = static_cast<size_t>(n);
+    size_t i = 0;
+    while (i < count && done >= batch[i].iov_len) done -= batch[i++].iov_len;
+    if (i < count && !writeAll(fd, pieces[next + i].substr(done))) return false;
+    next += i < count ? i + 1 : count;
+  }
+  return true;
+}
+
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -42,23 +67,28 @@ std::string directoryOf(const std::string& path) {
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& message) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return message = failure(path), false;
-  bytes.clear();
   struct stat info;
-  if (fstat(fileno(file.get()), &info) == 0 && info.st_size > 0)
-    bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  size_t expected = fstat(fileno(file.get()), &info) == 0 && info.st_size > 0
+                        ? static_cast<size_t>(info.st_size)
+                        : 0;
+  bytes.resize(expected + 1);  // one more byte shows the end of the file
+  size_t got = 0;
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
+  while ((n = std::fread(bytes.data() + got, 1, bytes.size() - got, file.get())) > 0) {
+    got += n;
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(got);
   if (std::ferror(file.get())) return message = failure(path), false;
   return true;
 }
 
-bool replaceFile(const std::string& path, std::string_view head, std::string_view tail, mode_t mode,
+bool replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode,
                  std::string& message) {
   std::string temporary = directoryOf(path) + "/.selfdoc-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return message = failure(temporary), false;
-  bool written = writeAll(fd, head) && writeAll(fd, tail) && fchmod(fd, mode) == 0;
+  bool written = writePieces(fd, pieces) && fchmod(fd, mode) == 0;
   int savedErrno = errno;
   if (close(fd) != 0 && written) written = false, savedErrno = errno;
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;

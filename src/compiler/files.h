@@ -3,15 +3,16 @@
 
 #include <sys/types.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
 // Reads the whole file. False with a message ("PATH: reason") when it cannot.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& message);
 
-// Writes head then tail into a temporary file beside path, sets mode, and renames it over path,
-// so a failed write leaves no half-written path behind.
-bool replaceFile(const std::string& path, std::string_view head, std::string_view tail, mode_t mode,
+// Writes the pieces in order into a temporary file beside path, sets mode, and renames it over
+// path, so a failed write leaves no half-written path behind.
+bool replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode,
                  std::string& message);
 
 // The executable image of a stub: its bytes up to the end of the image (a document attached to

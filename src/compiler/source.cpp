@@ -1,6 +1,7 @@
 #include "compiler/source.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -134,17 +135,31 @@ bool Parser::handleTextLine(size_t from) {
   return true;
 }
 
+// Bytes that stand for themselves: printable ASCII but the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x7F; ++b) plain[b] = b != '\\';
+  return plain;
+}();
+
 bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bool* joinNext) {
+  const int16_t* small = cp437SmallTable();
   size_t i = from;
   while (i < to) {
     size_t run = i;
-    while (run < to && static_cast<uint8_t>(line[run]) >= 0x20 &&
-           static_cast<uint8_t>(line[run]) < 0x7F && line[run] != '\\')
-      ++run;
+    while (run < to && kPlainBytes[static_cast<uint8_t>(line[run])]) ++run;
     text.append(line.data() + i, run - i);
     i = run;
     if (i >= to) break;
     uint8_t c = static_cast<uint8_t>(line[i]);
+    if (c >= 0xC2 && c < 0xE0 && i + 1 < to && (line[i + 1] & 0xC0) == 0x80) {
+      int b = small[(c & 0x1F) << 6 | (static_cast<uint8_t>(line[i + 1]) & 0x3F)];
+      if (b >= 0) {
+        text += static_cast<char>(b);
+        i += 2;
+        continue;
+      }
+    }
     if (c == '\\') {
       if (!escape(i, to, inTitle, text, joinNext)) return false;
       continue;

@@ -100,45 +100,64 @@ void setTitle(char* field, size_t size, std::string_view text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
-std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> records,
-                          std::span<const std::string> texts) {
-  size_t total = kHeaderSize + kRecordSize * records.size();
-  for (const std::string& text : texts) total += text.size();
-  std::string out(total, '\0');
+std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records,
+                              std::span<const std::string> texts) {
+  std::string out(kHeaderSize + kRecordSize * records.size(), '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(out.data());
-
   std::memset(header.signature, 0, kSignatureSize);
   std::memcpy(header.signature, kDocumentSignature.data(), kDocumentSignature.size());
   header.entryCount = static_cast<int16_t>(records.size());
   encodeHeader(header, std::span<uint8_t, kHeaderSize>(bytes, kHeaderSize));
 
-  uint32_t textOffset = static_cast<uint32_t>(kHeaderSize + kRecordSize * records.size());
+  auto textOffset = static_cast<uint32_t>(out.size());
   for (size_t i = 0; i < records.size(); ++i) {
     EntryRecord record = records[i];
     record.textOffset = textOffset;
     record.textLength = static_cast<uint16_t>(texts[i].size());
     encodeRecord(record, std::span<uint8_t, kRecordSize>(bytes + kHeaderSize + kRecordSize * i,
                                                          kRecordSize));
-    std::memcpy(bytes + textOffset, texts[i].data(), texts[i].size());
     textOffset += static_cast<uint32_t>(texts[i].size());
   }
   return out;
 }
 
+std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> records,
+                          std::span<const std::string> texts) {
+  std::string out = writeDocumentHead(header, records, texts);
+  size_t total = out.size();
+  for (const std::string& text : texts) total += text.size();
+  out.reserve(total);
+  for (const std::string& text : texts) out += text;
+  return out;
+}
+
 namespace {
 
-// Cells of one line (no line feed in it): tabs to stops of 4, marks take none.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kEveryTopBit = 0x8080808080808080ull;
+
+// True when one of the eight bytes is below 10: a tab or a mark may be among them.
+bool hasByteBelowTen(uint64_t eight) {
+  return ((eight - kEveryByte * 10) & ~eight & kEveryTopBit) != 0;
+}
+
+// Cells of one line (no line feed in it): tabs to stops of 4, marks take none. Runs of eight
+// ordinary bytes are counted at once.
 int lineCells(const uint8_t* p, const uint8_t* end) {
   constexpr int kTabStop = 4;
   int cells = 0;
-  for (; p < end; ++p) {
-    uint8_t c = *p;
-    if (c > 0x09) {
-      ++cells;
-    } else if (c == '\t') {
+  while (p < end) {
+    uint64_t eight;
+    if (end - p >= 8 && (std::memcpy(&eight, p, 8), !hasByteBelowTen(eight))) {
+      cells += 8;
+      p += 8;
+      continue;
+    }
+    uint8_t c = *p++;
+    if (c == '\t') {
       cells += kTabStop - cells % kTabStop;
     } else if (c == 0x03) {
-      ++p;  // the colour byte that follows takes no cell either
+      if (p < end) ++p;  // the colour byte that follows takes no cell either
     } else if (c != 0x01 && c != 0x02) {
       ++cells;
     }

@@ -93,6 +93,9 @@ void setTitle(char* field, size_t size, std::string_view text);
 // at most kMaxEntryCount records, every text at most kMaxTextLength bytes.
 std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> records,
                           std::span<const std::string> texts);
+// The same document up to the first text: header and records. The texts follow in order.
+std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records,
+                              std::span<const std::string> texts);
 
 // The entry's window width as the compiler computes it: the widest line in cells (tabs to stops
 // of 4, highlight marks take no cell) plus one.

@@ -127,8 +127,10 @@ int build(const Arguments& args, const char* argv0) {
   if (!args.docOnly &&
       !readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub, stub, message))
     return inputError(message);
-  if (!replaceFile(args.output, stub, layOutDocument(document), args.docOnly ? 0644 : 0755,
-                   message))
+  std::string head = writeDocumentHead(document.header, document.records, document.texts);
+  std::vector<std::string_view> pieces = {stub, head};
+  pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
+  if (!replaceFile(args.output, pieces, args.docOnly ? 0644 : 0755, message))
     return inputError(message);
   return 0;
 }
@@ -177,7 +179,8 @@ int extract(const Arguments& args) {
     return 0;
   }
   std::string message;
-  if (!replaceFile(args.output, source, {}, 0644, message)) return inputError(message);
+  std::string_view pieces[] = {source};
+  if (!replaceFile(args.output, pieces, 0644, message)) return inputError(message);
   return 0;
 }
 
