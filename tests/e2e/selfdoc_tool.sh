@@ -63,6 +63,10 @@ tail -c +"$((stub_size + 1))" "$work/guide" | cmp -s - "$work/guide.doc" ||
 expect 0 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/again" --stub "$work/guide"
 cmp -s "$work/guide" "$work/again" || fail "a stub with a document attached was not cut to its image"
 
+expect 0 "$selfdoc" extract "$work/guide" -o "$work/guide.extracted.sdoc"
+expect 0 "$selfdoc" build "$work/guide.extracted.sdoc" -o "$work/guide.rebuilt"
+cmp -s "$work/guide" "$work/guide.rebuilt" || fail "the rebuilt program differs from the built one"
+
 expect 0 "$selfdoc" dump "$work/guide"
 grep -q 'ELF image' "$work/out" || fail "dump does not name the image"
 grep -q 'introKey        2000' "$work/out" || fail "dump lacks the header"
