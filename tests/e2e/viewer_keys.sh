@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The entry window's edit and scroll keys as a real terminal (tmux) sends them: edit mode from
+# the options menu, typing over and inserting, Backspace, Del, Ctrl+Right, Ctrl+T, Ctrl+End,
+# Ctrl+Y, Enter, Ctrl+P Ctrl+L, keys that insert nothing, Ctrl+Z and Ctrl+W; the edited text is
+# then saved and checked byte for byte.
+set -u
+command -v tmux >/dev/null || exit 77
+bin=${SELFDOC_BIN:?}
+[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
+
+work=$(mktemp -d)
+socket="sd$$"
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+wait_for() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+pane() { tm capture-pane -p -t v; }
+pane_has() { pane | grep -qF -- "$1"; }
+# step KEYS... -- TEXT: sends the keys, then waits for TEXT on the screen.
+step() {
+  local keys=()
+  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
+  shift
+  tm send-keys -t v "${keys[@]}"
+  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
+}
+
+printf '%s\n' "@document Viewer keys" "@topic Editable {save edit}" "alpha beta gamma" \
+  "second line" "third line" "fourth" >"$work/keys.sdoc"
+"$bin/selfdoc" build "$work/keys.sdoc" -o "$work/keys" || { echo "build failed"; exit 1; }
+
+printf '%s\n' 'dir=$1' 'while [[ ! -e $dir/go ]]; do sleep 0.02; done' 'cd "$dir"' './keys' \
+  'echo "status=$?" >"$dir/status"' 'exec sleep 600' >"$work/wrapper.sh"
+tm new-session -d -s v -x 80 -y 25 "bash $work/wrapper.sh $work" \; \
+  set -s escape-time 10 \; set -g status off
+touch "$work/go"
+
+wait_for pane_has " Temas " || { fail "no menu"; pane; }
+step Enter -- "─ Editable ─"
+step F10 -- "Edit entry"
+step e -- "EDIT"
+step X -- "Xlpha beta gamma"
+step IC Y -- "XYlpha beta gamma"
+step End BSpace -- "XYlpha beta gamm "
+step Home DC -- "│ Ylpha beta gamm "
+step C-Right C-t -- "Ylpha  gamm "
+step Down C-End -- "│ second "
+pane_has "second line" && fail "Ctrl+End left the rest of the line"
+step Down C-y -- "│ fourth"
+pane_has "third line" && fail "Ctrl+Y left the line"
+step Home Z Enter -- "│ Z "
+step C-p C-l -- "│ ♀fourth"
+step F2 M-x -- "│ ♀fourth"
+# Ctrl+Z moves the text up a row once the cursor is in the top row; Ctrl+W brings it back.
+step C-PPage C-z -- "│ second "
+pane_has "Ylpha" && fail "Ctrl+Z did not move the text up"
+step C-w -- "│ Ylpha  gamm "
+step F10 -- "Save entry"
+step s -- " Save as what file? "
+tm send-keys -t v -l "edited.txt"
+step Enter -- "─ Editable ─"
+wait_for test -s "$work/edited.txt" || fail "save: no file"
+# A text that ends with a line feed has one more, empty, line; the compiler decides that.
+printf 'Ylpha  gamm\r\nsecond\r\nZ\r\n\x0cfourth\r\n' >"$work/want.txt"
+[[ $(tail -c 4 "$work/edited.txt" | od -An -c | tr -d ' ') == '\r\n\r\n' ]] &&
+  printf '\r\n' >>"$work/want.txt"
+cmp -s "$work/edited.txt" "$work/want.txt" || fail "edited text: $(od -c "$work/edited.txt" | head -5)"
+step Escape -- " Temas "
+tm send-keys -t v Escape
+wait_for test -e "$work/status" || fail "the viewer did not end"
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "viewer keys: all steps passed"
