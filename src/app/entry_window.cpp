@@ -18,32 +18,20 @@
 
 WindowSpec entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
 
+// The 001 bytes mark the hot letters.
 const MenuItem optionItems[5] = {
-    {.hotLetter = 'F',
-     .value = 0,
-     .text = "\x01"
-             "F\x01ind text   <F7>"},
-    {.hotLetter = 'A',
-     .value = 1,
-     .text = "find \x01"
-             "A\x01gain  <F8>"},
-    {.hotLetter = 'P', .value = 2, .text = "\x01P\x01rint entry     "},
-    {.hotLetter = 'S',
-     .value = 3,
-     .text = "\x01S\x01"
-             "ave entry      "},
-    {.hotLetter = 'E',
-     .value = 4,
-     .text = "\x01"
-             "E\x01"
-             "dit entry      "},
+    {.hotLetter = 'F', .value = 0, .text = "\001F\001ind text   <F7>"},
+    {.hotLetter = 'A', .value = 1, .text = "find \001A\001gain  <F8>"},
+    {.hotLetter = 'P', .value = 2, .text = "\001P\001rint entry     "},
+    {.hotLetter = 'S', .value = 3, .text = "\001S\001ave entry      "},
+    {.hotLetter = 'E', .value = 4, .text = "\001E\001dit entry      "},
 };
 
 namespace {
 
 constexpr int kMaxViewRows = 20;
 constexpr int kMinWindowWidth = 25;
-constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \x01<F10>\x01 options";
+constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \001<F10>\001 options";
 constexpr char kHintPlain[] = "\x18\x19 PgUp/Dn";
 
 // One open entry window.
@@ -112,7 +100,6 @@ void writeCounter(const EntryWindow& w) {
 KeyResult closeEntry(EntryWindow& w, KeyCode result) {
   releaseText(w.view);
   closeWindow();
-  (void)w;
   return closeWith(result);
 }
 
