@@ -365,3 +365,25 @@ TEST(EntryWindow, PrintEntryOpensThePrintSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntryWindow, TextTakesTheWindowsColoursWithoutARecordAttribute) {
+  Headless h;
+  startHeadlessScreen(h);
+  ViewerDocument doc({{"T", "abc", 0, 0, 0, 27}, {"U", "abc", 0, 0, 0, 27, 0, 0x4F}});
+  // Start-up's colours for a colour display; the text view's template is not touched, as for
+  // the intro, which opens before any topics menu.
+  entryWindowSpec.flags = 0x211E;
+  entryWindowSpec.textAttr = 0x17;
+  KeyLog log;
+  pushKeys(h, {KeyEsc, KeyEsc});
+  showRecord(0);
+  showRecord(1);
+  EXPECT_EQ(log.at(0).attribute(24, 11), 0x1E);  // the frame
+  EXPECT_EQ(log.at(0).attribute(26, 12), 0x17);  // the text
+  EXPECT_EQ(log.at(0).attribute(30, 12), 0x17);  // blank cells beside it
+  EXPECT_EQ(log.at(1).attribute(26, 12), 0x4F);  // the record's own text attribute
+}
+
+}  // namespace
