@@ -11,7 +11,7 @@ bin=${SELFDOC_BIN:?}
 
 work=$(mktemp -d)
 socket="sd$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
