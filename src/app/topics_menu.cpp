@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
+constexpr int kMaxSubmenuDepth = 64;
 
 // Appends a copy of every record of the menu; returns the widest title.
 int collectEntries(ItemList* list, int16_t key) {
@@ -94,6 +95,8 @@ int handleTopicKey(KeyCode key, int, MenuSpec* spec, ItemNode** current) {
   if (key != KeyEnter) return 0;
   const EntryRecord* record = itemAs<EntryRecord>(*current, *spec->list);
   if (record->submenuKey == 0) return showEntry(record, nullptr, true);
+  // A document whose submenus lead back to themselves could nest menus without end.
+  if (menuNesting >= 2 * kMaxSubmenuDepth) return 0;
   char title[kEntryTitleSize] = {};
   std::string_view stored = recordTitle(*record);
   memcpy(title, stored.data(), stored.size());

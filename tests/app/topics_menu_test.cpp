@@ -119,6 +119,18 @@ TEST(TopicsMenu, SubmenusShiftRightAndDown) {
   EXPECT_EQ(log.at(6).rows, log.at(5).rows);
 }
 
+TEST(TopicsMenu, SubmenusThatLeadBackToThemselvesStopNesting) {
+  Headless h;
+  startHeadlessScreen(h);
+  ViewerDocument doc({{"Loop", "", 0, 0, 5}, {"Again", "", 0, 5, 5}});
+  for (int i = 0; i < 200; ++i) pushKey(h, KeyEnter);
+  h.escapesAfterScript = 70;
+  topicsMenu(0, " Temas ");
+  EXPECT_EQ(menuNesting, 0);
+  EXPECT_EQ(currentWindow, rootWindow());
+  EXPECT_LE(h.keysRead, 200 + 66);  // 64 submenus and the top level, each left with one Esc
+}
+
 TEST(TopicsMenu, EnterOpensTheEntryAndEscKeepsTheBar) {
   Headless h;
   startHeadlessScreen(h);
