@@ -57,9 +57,11 @@ void keepOwner(int descriptor, const TargetFile& target) {
   if (!target.exists || fchown(descriptor, target.owner, target.group) == 0) return;
 }
 
-bool isDirectory(const char* path) {
+// Only a regular file, or no file at all, can take the text: a directory cannot, and writing
+// into a device or a pipe could block or scribble on the screen.
+bool isOtherThanFile(const char* path) {
   struct stat status;
-  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+  return stat(path, &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 // The temporary file, removed again unless it was renamed into place.
@@ -102,7 +104,7 @@ void reportSaveFailure() {
 }  // namespace
 
 int writeLinesToFile(const char* path, LineSource lines) {
-  if (!path || !*path || isDirectory(path)) return 0;
+  if (!path || !*path || isOtherThanFile(path)) return 0;
   TargetFile target = inspectTarget(path);
   // A file the reader may not write stays as it is, as it would if it were opened for writing.
   if (target.exists && access(path, W_OK) != 0) return 0;

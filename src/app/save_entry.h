@@ -15,7 +15,8 @@ struct LineSource {
 
 // Writes every line followed by carriage return and line feed, bytes as they are, into a
 // temporary file beside path, and renames it over path only once every write, the flush and the
-// close have succeeded. Returns 1 on success. On failure nothing is left behind and a file that
+// close have succeeded. Returns 1 on success. A path that names anything but a regular file, or
+// a file the caller may not write, is refused. On failure nothing is left behind and a file that
 // was at path is untouched.
 int writeLinesToFile(const char* path, LineSource lines);
 

@@ -106,9 +106,10 @@ int entryMatches(const EntryRecord& record, const FoldedPattern& pattern) {
   return found;
 }
 
+// Only a regular file can be overwritten (the save refuses anything else).
 bool regularFileExists(const char* name) {
   struct stat status;
-  return stat(name, &status) == 0 && !S_ISDIR(status.st_mode);
+  return stat(name, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The reader's yes replaces the file later, by the save's rename: the old file stays until the

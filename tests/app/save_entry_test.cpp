@@ -164,6 +164,22 @@ TEST(SaveEntry, DirectoryNameFails) {
   EXPECT_TRUE(directoryEntries(dir.file("sub")).empty());
 }
 
+TEST(SaveEntry, DevicesAndPipesAreRefused) {
+  TempDirectory dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  expectFailure(dir.file("pipe"), dir.path(), {"pipe"});
+  Headless h;
+  startHeadlessScreen(h);
+  LoadedView loaded("text");
+  KeyLog log;
+  typeName(h, "/dev/null", {' '});
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(screenShows(log, "Failed saving to file!"));
+  struct stat status;
+  ASSERT_EQ(stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
 TEST(SaveEntry, MissingDirectoryFails) {
   TempDirectory dir;
   expectFailure(dir.file("gone/out.txt"), dir.path(), {});
