@@ -260,12 +260,12 @@ void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
 
 void printEntry(TextView* view) {
   if (!view) return;
-  WindowSpec spec = printSettingsWindowSpec;
+  WindowSpec layout = printSettingsWindowSpec;
   if (!monoDisplay) {
-    spec.flags = kPrintSettingsColourFlags;
-    spec.textAttr = kPrintSettingsColourText;
+    layout.flags = kPrintSettingsColourFlags;
+    layout.textAttr = kPrintSettingsColourText;
   }
-  openWindow(&spec);
+  openWindow(&layout);
   drawTitle(" Print Settings ");
   writeLines(3, 2, normalAttr, kDialogLines);
   if (chooseSettings()) {

@@ -147,11 +147,11 @@ Window* openWindowAt(int column, int row, int width, int height, uint16_t flags,
   return w;
 }
 
-Window* openWindow(const WindowSpec* spec) {
-  if (!spec) return nullptr;
-  int previous = setFrameStyle(spec->style);
-  Window* w = openWindowAt(spec->column, spec->row, spec->width, spec->height, spec->flags,
-                           spec->textAttr, spec->fillChar);
+Window* openWindow(const WindowSpec* layout) {
+  if (!layout) return nullptr;
+  int previous = setFrameStyle(layout->style);
+  Window* w = openWindowAt(layout->column, layout->row, layout->width, layout->height,
+                           layout->flags, layout->textAttr, layout->fillChar);
   setFrameStyle(previous);
   return w;
 }

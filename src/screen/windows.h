@@ -43,7 +43,7 @@ struct WindowSpec {
 Window* openWindowAt(int column, int row, int width, int height, uint16_t flags, uint8_t textAttr,
                      uint8_t fillChar);
 // openWindowAt from a template, in its frame style (the current style is selected again after).
-Window* openWindow(const WindowSpec* spec);
+Window* openWindow(const WindowSpec* layout);
 // openWindowAt with defaultWindowAttr and defaultFillChar, in the current frame style.
 Window* openWindowDefault(int column, int row, int width, int height, uint16_t flags);
 

@@ -28,7 +28,7 @@ int fittedWidth(const MenuSpec& s) {
 }
 
 struct MenuState {
-  MenuSpec* spec;
+  MenuSpec* layout;
   ItemNode* current;
   int index;  // row of the bar, from 0
   int rows;
@@ -37,13 +37,13 @@ struct MenuState {
 };
 
 void drawRow(const MenuState& m, ItemNode* node, int index, uint16_t flags, uint8_t attr) {
-  MenuSpec& s = *m.spec;
+  MenuSpec& s = *m.layout;
   const char* text = s.drawItem(s.list, node, flags);
   if (text) writeTextClipped(s.column, s.row + index, attr, text, m.width);
 }
 
 void paintRows(const MenuState& m, ItemNode* top) {
-  MenuSpec& s = *m.spec;
+  MenuSpec& s = *m.layout;
   ItemNode* node = top;
   for (int i = 0; i < m.rows; ++i) {
     clearRun(s.column, s.row + i, m.width);
@@ -57,7 +57,7 @@ void paintRows(const MenuState& m, ItemNode* top) {
 
 void highlight(const MenuState& m) {
   uint16_t flags = DrawSingleRow | DrawSelected | (m.index == 0 ? DrawFirstRow : 0);
-  drawRow(m, m.current, m.index, flags, m.spec->barAttr);
+  drawRow(m, m.current, m.index, flags, m.layout->barAttr);
 }
 
 bool inList(const ItemList& list, const ItemNode* node) {
@@ -99,19 +99,19 @@ void move(MenuState& m, int d) {
     paintRows(m, m.current);
     m.index = 0;
   } else if (m.current != old) {
-    drawRow(m, old, oldIndex, DrawSingleRow, m.spec->itemAttr);
+    drawRow(m, old, oldIndex, DrawSingleRow, m.layout->itemAttr);
   }
 }
 
 void accept(MenuState& m) {
-  MenuSpec& s = *m.spec;
+  MenuSpec& s = *m.layout;
   s.resultKey = KeyEnter;
   s.resultValue = itemPayload(m.current, s.list->storage);
 }
 
 // Hands a key to the handler; the menu repaints around whatever node it left current.
 void callHandler(MenuState& m, KeyCode key) {
-  MenuSpec& s = *m.spec;
+  MenuSpec& s = *m.layout;
   int result = s.onKey(key, s.row + m.index, &s, &m.current);
   if (key == KeyEnter && result == KeyEnter) result = KeyDown;
   if (!s.list->head) {
@@ -130,7 +130,7 @@ void callHandler(MenuState& m, KeyCode key) {
 
 // One key; true when the menu ends.
 bool dispatch(MenuState& m, KeyCode key) {
-  MenuSpec& s = *m.spec;
+  MenuSpec& s = *m.layout;
   switch (key) {
     case KeyUp:
     case KeyLeft:
@@ -173,18 +173,18 @@ bool dispatch(MenuState& m, KeyCode key) {
 
 }  // namespace
 
-void drawMenuRows(MenuSpec* spec, ItemNode* top) {
-  MenuState m{spec, top, 0, fittedRows(*spec), fittedWidth(*spec), 0};
-  if (m.rows > 0 && m.width > 0 && spec->drawItem) paintRows(m, top);
+void drawMenuRows(MenuSpec* layout, ItemNode* top) {
+  MenuState m{layout, top, 0, fittedRows(*layout), fittedWidth(*layout), 0};
+  if (m.rows > 0 && m.width > 0 && layout->drawItem) paintRows(m, top);
 }
 
-uint16_t runListMenu(MenuSpec* spec) {
-  MenuSpec& s = *spec;
+uint16_t runListMenu(MenuSpec* layout) {
+  MenuSpec& s = *layout;
   s.resultKey = 0;
   s.resultValue = nullptr;
   if (!s.itemAttr) s.itemAttr = static_cast<uint8_t>(normalAttr);
   if (!s.barAttr) s.barAttr = static_cast<uint8_t>(inverseAttr);
-  MenuState m{spec, s.list ? s.list->head : nullptr, 0, fittedRows(s), fittedWidth(s), 0};
+  MenuState m{layout, s.list ? s.list->head : nullptr, 0, fittedRows(s), fittedWidth(s), 0};
   if (!m.current || !s.drawItem || m.rows <= 0 || m.width <= 0) {
     if (m.rows > 0 && m.width > 0) {
       for (int i = 0; i < m.rows; ++i) clearRun(s.column, s.row + i, m.width);

@@ -20,7 +20,7 @@ struct MenuSpec;
 using MenuDrawItem = const char* (*)(ItemList* list, ItemNode* node, uint16_t flags);
 // Called with the key, the window row of the bar, the menu and the current node, which it may
 // replace by another node of the list. A result of 2 or more is then processed as if typed.
-using MenuKeyHandler = int (*)(KeyCode key, int row, MenuSpec* spec, ItemNode** current);
+using MenuKeyHandler = int (*)(KeyCode key, int row, MenuSpec* layout, ItemNode** current);
 
 struct MenuSpec {
   ItemList* list = nullptr;  // the items
@@ -44,6 +44,6 @@ struct MenuSpec {
 // Runs the menu until Enter is accepted or Esc cancels; returns resultKey. Rows and width are cut
 // to the current window's interior. An empty list (or one without drawItem) shows blank rows and
 // ends at once with 27, reading no key.
-uint16_t runListMenu(MenuSpec* spec);
+uint16_t runListMenu(MenuSpec* layout);
 // Repaints every visible row from the node `top` on (rows past the last item stay blank).
-void drawMenuRows(MenuSpec* spec, ItemNode* top);
+void drawMenuRows(MenuSpec* layout, ItemNode* top);

@@ -71,11 +71,11 @@ void placeBox(const ItemList& list, uint8_t style, int margin, bool askYesNo) {
   }
   int width = std::min(widest + 2 * margin, screenColumns - 4);
   height = std::min(height, static_cast<int>(screenRows));
-  WindowSpec& spec = messageWindowSpec;
-  spec.width = static_cast<uint8_t>(width);
-  spec.height = static_cast<uint8_t>(height);
-  spec.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
-  spec.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
+  WindowSpec& layout = messageWindowSpec;
+  layout.width = static_cast<uint8_t>(width);
+  layout.height = static_cast<uint8_t>(height);
+  layout.column = static_cast<uint8_t>(std::max(0, (screenColumns - width - 1) / 2));
+  layout.row = static_cast<uint8_t>(std::max(0, (screenRows - height - 1) / 2));
 }
 
 }  // namespace

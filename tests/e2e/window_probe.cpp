@@ -18,8 +18,8 @@ void showState(const char* state) {
 }
 
 void openProbeWindow() {
-  WindowSpec spec{20, 6, 40, 12, WinShadow | 0x1E, 0x17, ' ', 1};
-  openWindow(&spec);
+  WindowSpec layout{20, 6, 40, 12, WinShadow | 0x1E, 0x17, ' ', 1};
+  openWindow(&layout);
   drawTitle(" Probe ");
   writeText(2, 2, 0x1F, "Hello from the window");
   writeText(2, 4, 0x17,

@@ -46,8 +46,8 @@ TEST_F(Windows, FrameGlyphsOfAllSixStyles) {
   for (int style = 0; style < kFrameStyleCount; ++style) {
     SCOPED_TRACE(style);
     fillScreen(' ', 0x07);
-    WindowSpec spec{5, 3, 6, 4, WinNoAnimation | 0x1E, 0x17, '.', static_cast<uint8_t>(style)};
-    ASSERT_NE(openWindow(&spec), nullptr);
+    WindowSpec layout{5, 3, 6, 4, WinNoAnimation | 0x1E, 0x17, '.', static_cast<uint8_t>(style)};
+    ASSERT_NE(openWindow(&layout), nullptr);
     std::vector<std::string> rows = screenLines(2, 4, 4, 6);
     for (int r = 0; r < 4; ++r) EXPECT_EQ(rows[r], expected[style][r]) << r;
     EXPECT_EQ(attributeRows({{'F', 0x1E}, {'t', 0x17}}, 2, 4, 4, 6),
@@ -140,8 +140,8 @@ TEST_F(Windows, ThreeNestedWindowsRestoreTheScreenByteForByte) {
   openWindowAt(30, 10, 30, 10, WinShadow | WinZoom | 0x70, 0x70, 0xB0);
   std::vector<uint8_t> before2 = gridSnapshot();
   uint16_t column2 = cursorColumn(), row2 = cursorRow();
-  WindowSpec spec{1, 1, 20, 6, WinCentred | WinShadow | 0x4E, 0x47, ' ', 1};
-  openWindow(&spec);  // centred over the second window, animated
+  WindowSpec layout{1, 1, 20, 6, WinCentred | WinShadow | 0x4E, 0x47, ' ', 1};
+  openWindow(&layout);  // centred over the second window, animated
   drawTitle(" Three ");
   writeText(1, 1, 0x07, "deepest");
   closeWindow();
@@ -228,8 +228,8 @@ TEST_F(Windows, TitlesCentredAndCut) {
 
 TEST_F(Windows, FrameStyleFiveIsSpacesInTheFrameAttribute) {
   fillScreen('x', 0x07);
-  WindowSpec spec{2, 2, 4, 3, WinNoAnimation | 0x4E, 0x07, '.', 5};
-  openWindow(&spec);
+  WindowSpec layout{2, 2, 4, 3, WinNoAnimation | 0x4E, 0x07, '.', 5};
+  openWindow(&layout);
   EXPECT_EQ(screenLines(1, 3, 1, 4), (std::vector<std::string>{"    ", " .. ", "    "}));
   EXPECT_EQ(cellAttribute(1, 1), 0x4E);
 }
@@ -239,8 +239,8 @@ TEST_F(Windows, StyleNumbersOutsideTheTableSelectNothing) {
   EXPECT_EQ(setFrameStyle(6), 3);
   EXPECT_EQ(setFrameStyle(-1), 3);
   EXPECT_EQ(currentFrameStyle(), &frameStyles[3]);
-  WindowSpec spec{2, 2, 4, 3, kPlain, 0x07, ' ', 200};
-  openWindow(&spec);
+  WindowSpec layout{2, 2, 4, 3, kPlain, 0x07, ' ', 200};
+  openWindow(&layout);
   EXPECT_EQ(currentWindow->frameStyle, &frameStyles[3]);
   EXPECT_EQ(currentFrameStyle(), &frameStyles[3]);
 }

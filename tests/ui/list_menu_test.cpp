@@ -47,7 +47,7 @@ class ListMenu : public testing::Test {
       appendItem(&list, name);
     }
   }
-  MenuSpec spec(int rows = 5) {
+  MenuSpec layout(int rows = 5) {
     MenuSpec s;
     s.list = &list;
     s.drawItem = drawName;
@@ -109,7 +109,7 @@ TEST_F(ListMenu, ScrollsPastBothEndsWithArrowsAndPages) {
   for (const Step& s : steps) pushKey(h, s.key);
   pushKey(h, KeyEsc);
   h.recordFrames = true;
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   EXPECT_EQ(runListMenu(&m), KeyEsc);
   ASSERT_EQ(h.frames.size(), std::size(steps) + 1);
   EXPECT_EQ(menuRows(h.frames[0], 5), expectedRows(1, 0, 8));
@@ -124,7 +124,7 @@ TEST_F(ListMenu, ScrollsPastBothEndsWithArrowsAndPages) {
 TEST_F(ListMenu, RowsAndFlagsOfTheFirstPaint) {
   addItems(3);
   pushKeys(h, {KeyUp, KeyDown, KeyPgDn, KeyEsc});
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   runListMenu(&m);
   // Three rows with the last-row flag on the last item; the remaining rows stay blank.
   ASSERT_GE(drawCalls.size(), 4u);
@@ -147,7 +147,7 @@ TEST_F(ListMenu, RowsAndFlagsOfTheFirstPaint) {
 TEST_F(ListMenu, OneVisibleRowIgnoresPages) {
   addItems(4);
   pushKeys(h, {KeyPgDn, KeyPgUp, KeyDown, KeyPgDn, KeyEnter});
-  MenuSpec m = spec(1);
+  MenuSpec m = layout(1);
   EXPECT_EQ(runListMenu(&m), KeyEnter);
   EXPECT_EQ(m.resultValue, itemPayload(node(1), StoreCopy));
   EXPECT_EQ(screenLine(3, 6, 10), "Item 2    ");
@@ -172,7 +172,7 @@ TEST_F(ListMenu, AcceptingAndCancelling) {
     for (KeyCode k : c.keys) pushKey(h, k);
     static int handlerCalls;
     handlerCalls = 0;
-    MenuSpec m = spec();
+    MenuSpec m = layout();
     if (c.handler) m.onKey = [](KeyCode, int, MenuSpec*, ItemNode**) { return ++handlerCalls, 0; };
     EXPECT_EQ(runListMenu(&m), c.resultKey);
     EXPECT_EQ(m.resultKey, c.resultKey);
@@ -190,8 +190,8 @@ struct HandlerCall {
 };
 std::vector<HandlerCall> handlerCalls;
 
-int answerKeys(KeyCode key, int row, MenuSpec* spec, ItemNode** current) {
-  handlerCalls.push_back({key, row, itemAs<const char>(*current, *spec->list)});
+int answerKeys(KeyCode key, int row, MenuSpec* layout, ItemNode** current) {
+  handlerCalls.push_back({key, row, itemAs<const char>(*current, *layout->list)});
   switch (key) {
     case KeyEnter:
       return KeyEnter;  // taken as Down
@@ -209,7 +209,7 @@ int answerKeys(KeyCode key, int row, MenuSpec* spec, ItemNode** current) {
 TEST_F(ListMenu, HandlerResultsAreProcessedAsTyped) {
   addItems(6);
   pushKeys(h, {KeyEnter, 'a', 'z', 'q'});
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   m.onKey = answerKeys;
   handlerCalls.clear();
   EXPECT_EQ(runListMenu(&m), KeyEsc);
@@ -226,8 +226,8 @@ TEST_F(ListMenu, HandlerResultsAreProcessedAsTyped) {
   EXPECT_EQ(h.keysRead, 4);
 }
 
-int growAndShrink(KeyCode key, int, MenuSpec* spec, ItemNode** current) {
-  ItemList* list = spec->list;
+int growAndShrink(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
+  ItemList* list = layout->list;
   if (key == '+') {
     char name[16] = "Added";
     insertItem(list, list->head, name);  // a new first item above everything
@@ -246,7 +246,7 @@ TEST_F(ListMenu, HandlersThatChangeTheListCauseARepaintAroundTheCurrentNode) {
   addItems(3);
   pushKeys(h, {KeyDown, '+', '-', KeyEsc});
   h.recordFrames = true;
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   m.onKey = growAndShrink;
   runListMenu(&m);
   ASSERT_EQ(h.frames.size(), 4u);
@@ -261,7 +261,7 @@ TEST_F(ListMenu, HandlersThatChangeTheListCauseARepaintAroundTheCurrentNode) {
 TEST_F(ListMenu, AHandlerThatEmptiesTheListEndsTheMenu) {
   addItems(3);
   pushKeys(h, {'0'});
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   m.onKey = growAndShrink;
   EXPECT_EQ(runListMenu(&m), KeyEsc);
   EXPECT_EQ(m.resultValue, nullptr);
@@ -271,7 +271,7 @@ TEST_F(ListMenu, AHandlerThatEmptiesTheListEndsTheMenu) {
 TEST_F(ListMenu, AHandlerLeavingNoCurrentNodeGoesBackToTheFirst) {
   addItems(3);
   pushKeys(h, {KeyDown, KeyDown, 'n', KeyCtrlEnter});
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   m.onKey = growAndShrink;
   EXPECT_EQ(runListMenu(&m), KeyEnter);
   EXPECT_EQ(m.resultValue, itemPayload(list.head, StoreCopy));
@@ -280,12 +280,12 @@ TEST_F(ListMenu, AHandlerLeavingNoCurrentNodeGoesBackToTheFirst) {
 
 TEST_F(ListMenu, AnEmptyListEndsAtOnceWithBlankRows) {
   fillRect(5, 3, 20, 5, '#');
-  MenuSpec m = spec();
+  MenuSpec m = layout();
   EXPECT_EQ(runListMenu(&m), KeyEsc);
   EXPECT_EQ(m.resultValue, nullptr);
   EXPECT_EQ(h.keysRead, 0);
   EXPECT_EQ(screenLine(3, 5, 12), "#          #");
-  MenuSpec noList = spec();
+  MenuSpec noList = layout();
   noList.list = nullptr;
   EXPECT_EQ(runListMenu(&noList), KeyEsc);
 }
@@ -299,8 +299,8 @@ TEST_F(ListMenu, SizesThatDoNotFitAreCutToTheWindow) {
   appendItem(&list, longName);
   addItems(9);
   pushKeys(h, {KeyPgDn, KeyPgDn, KeyDown, KeyPgUp, KeyPgUp, KeyPgUp, KeyEsc});
-  MenuSpec m = spec(40);  // far more rows than the window's five
-  m.width = 60;           // and wider than its interior
+  MenuSpec m = layout(40);  // far more rows than the window's five
+  m.width = 60;             // and wider than its interior
   m.column = 8;
   runListMenu(&m);
   // Rows and text stay inside the interior (columns 5 to 24, rows 3 to 7).
