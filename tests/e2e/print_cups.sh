@@ -7,12 +7,11 @@
 # cupsd runs it as root) and cups-daemon and cups-client (installed by scripts/install-deps.sh).
 set -u
 if ((EUID != 0)); then echo "print_cups: skipped, it must run as root"; exit 77; fi
-if ! command -v /usr/sbin/cupsd lpadmin lp lpstat >/dev/null 2>&1; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    cups-daemon cups-client >/dev/null 2>&1
-fi
 for program in /usr/sbin/cupsd lpadmin lp lpstat; do
-  command -v "$program" >/dev/null || { echo "print_cups: skipped, $program is missing"; exit 77; }
+  command -v "$program" >/dev/null || {
+    echo "print_cups: skipped, $program is missing (scripts/install-deps.sh installs cups)"
+    exit 77
+  }
 done
 backend_dir=/usr/lib/cups/backend
 [[ -d $backend_dir ]] || { echo "print_cups: skipped, no $backend_dir"; exit 77; }
