@@ -65,22 +65,22 @@ int frameStyleFor(uint16_t entryFlags, int style) {
 }
 
 // Fits the window and the view to the entry's lines and width.
-void sizeWindow(WindowSpec& spec, TextView* view, const EntryRecord& record) {
+void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
   int lines = view->lineCount;
   if (lines < kMaxViewRows) {
-    spec.height = static_cast<uint8_t>(lines + 2);
-    spec.row = static_cast<uint8_t>((screenRows - (lines + 2)) / 2 + 1);
+    layout.height = static_cast<uint8_t>(lines + 2);
+    layout.row = static_cast<uint8_t>((screenRows - (lines + 2)) / 2 + 1);
     view->height = static_cast<int16_t>(lines);
   }
   int margins = 2 * view->left;
   if (record.width < 79 - margins) {
     // A width of 0 or less would leave the view no cells: such a window gets the least width.
     int textWidth = record.width > 0 ? record.width : kMinWindowWidth - margins;
-    spec.width = static_cast<uint8_t>(textWidth + margins);
-    spec.column = static_cast<uint8_t>((screenColumns - spec.width) / 2 + 1);
+    layout.width = static_cast<uint8_t>(textWidth + margins);
+    layout.column = static_cast<uint8_t>((screenColumns - layout.width) / 2 + 1);
     view->lastColumn = static_cast<int16_t>(textWidth);
   }
-  if (spec.width < kMinWindowWidth) spec.width = kMinWindowWidth;
+  if (layout.width < kMinWindowWidth) layout.width = kMinWindowWidth;
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
 
@@ -330,13 +330,13 @@ KeyResult handleKey(EntryWindow& w, KeyCode key) {
 // Opens the window and shows the text; false when the text could not be loaded.
 bool openEntryWindow(EntryWindow& w) {
   TextView* view = w.view;
-  WindowSpec spec = entryWindowSpec;
+  WindowSpec layout = entryWindowSpec;
   if (w.record.frameAttribute != 0)
-    spec.flags = static_cast<uint16_t>((spec.flags & 0xFF00) | w.record.frameAttribute);
-  view->attribute = spec.textAttr;
+    layout.flags = static_cast<uint16_t>((layout.flags & 0xFF00) | w.record.frameAttribute);
+  view->attribute = layout.textAttr;
   if (w.record.textAttribute != 0) {
-    spec.textAttr = static_cast<uint8_t>(w.record.textAttribute & 0xFF);
-    view->attribute = spec.textAttr;
+    layout.textAttr = static_cast<uint8_t>(w.record.textAttribute & 0xFF);
+    view->attribute = layout.textAttr;
   }
   view->drawing = 0xFF;
   loadText(view);
@@ -344,15 +344,15 @@ bool openEntryWindow(EntryWindow& w) {
     releaseText(view);
     return false;
   }
-  sizeWindow(spec, view, w.record);
-  spec.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, spec.style));
-  if (!openWindow(&spec)) {
+  sizeWindow(layout, view, w.record);
+  layout.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, layout.style));
+  if (!openWindow(&layout)) {
     releaseText(view);
     return false;
   }
   w.width = currentWindow->width;
   w.height = currentWindow->height;
-  w.flags = spec.flags;
+  w.flags = layout.flags;
   if (w.searchText && findText(view, FindFromTop | FindIgnoreCase | FindMark, w.searchText) > 0)
     w.matchShown = true;
   redraw(view, RedrawAll);

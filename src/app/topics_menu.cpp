@@ -51,15 +51,15 @@ void topicsMenu(int16_t key, const char* title) {
   MenuSpec menu = topicsMenuSpec;
   menu.list = &list;
   menu.width = static_cast<uint16_t>(widest + 1);
-  WindowSpec spec = topicsWindowSpec;
-  spec.column = static_cast<uint8_t>(spec.column + menuNesting);
-  spec.row = static_cast<uint8_t>(spec.row + menuNesting / 2);
-  spec.width = static_cast<uint8_t>(widest + 7);
+  WindowSpec layout = topicsWindowSpec;
+  layout.column = static_cast<uint8_t>(layout.column + menuNesting);
+  layout.row = static_cast<uint8_t>(layout.row + menuNesting / 2);
+  layout.width = static_cast<uint8_t>(widest + 7);
   if (list.count < kMenuRows) {
-    spec.height = static_cast<uint8_t>(list.count + 2);
+    layout.height = static_cast<uint8_t>(list.count + 2);
     menu.rows = static_cast<int16_t>(list.count);
   }
-  if (openWindow(&spec)) {
+  if (openWindow(&layout)) {
     drawTitle(title);
     runListMenu(&menu);
     closeWindow();
@@ -90,10 +90,10 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
   return rowText;
 }
 
-int handleTopicKey(KeyCode key, int, MenuSpec* spec, ItemNode** current) {
+int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
   if (key == KeyF7 || key == KeyF8 || key == KeyF10) return handleSearchKey(key);
   if (key != KeyEnter) return 0;
-  const EntryRecord* record = itemAs<EntryRecord>(*current, *spec->list);
+  const EntryRecord* record = itemAs<EntryRecord>(*current, *layout->list);
   if (record->submenuKey == 0) return showEntry(record, nullptr, true);
   // A document whose submenus lead back to themselves could nest menus without end.
   if (menuNesting >= 2 * kMaxSubmenuDepth) return 0;

@@ -22,4 +22,4 @@ void topicsMenu(int16_t key, const char* title);
 // The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
 const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags);
 // Enter opens the entry or its submenu; F7, F8 and F10 search. Returns the next key for the menu.
-int handleTopicKey(KeyCode key, int row, MenuSpec* spec, ItemNode** current);
+int handleTopicKey(KeyCode key, int row, MenuSpec* layout, ItemNode** current);
