@@ -1,5 +1,6 @@
 #include "compiler/document_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,12 +23,16 @@ bool readRecords(std::FILE* file, LoadedDocument& loaded) {
                                 std::to_string(declared));
       break;
     }
-    std::string text(record.textLength, '\0');
-    size_t got = readSome(file, where.base + record.textOffset, text.data(), text.size());
-    if (got < text.size()) {
+    // Room only for the bytes the file can hold, so that many records claiming long texts
+    // cannot make a small file take gigabytes.
+    int64_t start = where.base + int64_t{record.textOffset};
+    int64_t available = std::max<int64_t>(0, where.fileLength - start);
+    std::string text(static_cast<size_t>(std::min<int64_t>(record.textLength, available)), '\0');
+    size_t got = readSome(file, start, text.data(), text.size());
+    text.resize(got);
+    if (got < record.textLength) {
       loaded.problems.push_back("the text of record " + std::to_string(i) + " is cut short by " +
-                                std::to_string(text.size() - got) + " bytes");
-      text.resize(got);
+                                std::to_string(record.textLength - got) + " bytes");
     }
     doc.records.push_back(record);
     doc.texts.push_back(std::move(text));
