@@ -97,7 +97,9 @@ struct Parser {
 };
 
 bool Parser::run() {
-  size_t start = 0;
+  // Editors that mark UTF-8 with a byte order mark put it before the first directive.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t start = source.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (start < source.size()) {
     size_t end = source.find('\n', start);
     if (end == std::string_view::npos) end = source.size();

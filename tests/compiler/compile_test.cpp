@@ -162,6 +162,16 @@ TEST(CompileSource, EscapesAndCodePage437) {
   }
 }
 
+// A byte order mark is skipped at the start of the source only; elsewhere it is a character
+// that code page 437 lacks.
+TEST(CompileSource, ByteOrderMarkAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string source = "@document D\n@topic T\ntext\n";
+  EXPECT_EQ(layOutDocument(compiled(bom + source)), layOutDocument(compiled(source)));
+  EXPECT_EQ(faultOf(bom + "@document " + bom + "D\n"),
+            "1:11: '" + bom + "' (U+FEFF) has no code page 437 form");
+}
+
 TEST(CompileSource, ExplicitKeysOverrideComputedOnes) {
   CompiledDocument doc = compiled(
       "@document D {intro=7 status=0}\n"
