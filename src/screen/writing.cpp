@@ -80,7 +80,7 @@ void putString(int column, int row, std::string_view text, int limit) {
     } else if (b == 0x03) {
       if (++i >= text.size() || text[i] == 0) break;
       uint8_t colour = static_cast<uint8_t>(text[i]);
-      if (colour > 0x40) a = static_cast<uint8_t>((a & 0xF0) | ((colour - 0x40) & 0x0F));
+      if (colour > 0x40) a = static_cast<uint8_t>((a & 0xF0) | (colour - 0x40));
       if (colour == 0x40) a = static_cast<uint8_t>(currentAttr);
     } else {
       putCell(column - 1 + written, row - 1, a, b);

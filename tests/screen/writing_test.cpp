@@ -48,6 +48,7 @@ TEST_F(Writing, MarksTable) {
       {"a\x03" "Ab\x03@c", 0x70, "abc", {0x70, 0x71, 0x70}},
       {"a\x03\x00" "b", 0x70, "a", {0x70}},
       {"a\x03\x10" "b", 0x70, "ab", {0x70, 0x70}},  // 0x01-0x3F select nothing
+      {"a\x03" "Qb", 0x07, "ab", {0x07, 0x11}},  // past "O" the value reaches the background
       {"\x01" "a\x01" "b", 0x17, "ab", {0x1F, 0x17}},
   };
   for (const Case& c : cases) {
