@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "compiler/extract.h"
+#include "compiler/source.h"
 
 namespace {
 
@@ -45,6 +49,59 @@ TEST(LoadDocumentFile, TextsBeyondTheFileAreCutAndReported) {
     EXPECT_LE(text.capacity(), bytes.size() - (i % 2 ? 0 : start) + 32);
   }
   EXPECT_EQ(loaded.document.texts[kRecords - 2], bytes.substr(last - 2));
+}
+
+// Damaged documents through the tool's reader, dump and extract: each is read or refused
+// cleanly, texts hold no more than their records say, and a source that extract reports as
+// complete compiles.
+TEST(LoadDocumentFile, DamagedDocumentsAreReadDumpedAndExtractedSafely) {
+  CompiledDocument doc;
+  SourceError error;
+  ASSERT_TRUE(
+      compileSource("@document Damaged\n@intro Hello\nintro\n@status\n\\hF1\\h help\n"
+                    "@menu Sub {print}\n@topic In {frame=double}\n[x] caf\xC3\xA9\n@end\n"
+                    "@topic Last\n\\x01\\x7F\n",
+                    doc, error));
+  const std::string original = layOutDocument(doc);
+  std::mt19937 rng(7);
+  for (int n = 0; n < 400; ++n) {
+    SCOPED_TRACE(n);
+    std::string bytes = original;
+    switch (rng() % 3) {
+      case 0:
+        for (int k = 1 + rng() % 6; k > 0; --k) bytes[rng() % bytes.size()] = char(rng());
+        break;
+      case 1:  // a count, offset or length at an extreme
+        for (size_t k = 0, at = (rng() % 2 ? 122 : kHeaderSize + kRecordSize * (rng() % 6)) +
+                                (rng() % 3) * 2;
+             k < 2; ++k)
+          bytes[at + k] = rng() % 2 ? '\xFF' : '\x7F';
+        break;
+      default:
+        bytes.resize(rng() % bytes.size());
+        break;
+    }
+    std::string path = temporaryFile(bytes);
+    LoadedDocument loaded;
+    std::string message;
+    bool read = loadDocumentFile(path, loaded, message);
+    unlink(path.c_str());
+    if (!read) {
+      EXPECT_FALSE(message.empty());
+      continue;
+    }
+    const CompiledDocument& d = loaded.document;
+    ASSERT_EQ(d.records.size(), d.texts.size());
+    for (size_t i = 0; i < d.records.size(); ++i)
+      EXPECT_LE(d.texts[i].size(), d.records[i].textLength);
+    EXPECT_FALSE(dumpDocument(d).empty());
+    std::vector<std::string> warnings;
+    std::string source = extractSource(d, warnings);
+    CompiledDocument again;
+    if (warnings.empty()) {
+      EXPECT_TRUE(compileSource(source, again, error)) << error.message;
+    }
+  }
 }
 
 }  // namespace
