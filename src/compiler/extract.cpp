@@ -181,14 +181,27 @@ std::string flatSource(const CompiledDocument& d) {
   return out;
 }
 
-// The document as a compiled source would hold it: reserved fields 0, texts up to a NUL.
+// True when a title field holds something after the NUL that ends its text.
+bool bytesAfterTitle(const char* field, size_t size) {
+  std::string_view after(field, size);
+  after.remove_prefix(std::min(size, titleLength(field, size) + 1));
+  return after.find_first_not_of('\0') != std::string_view::npos;
+}
+
+// The document as a compiled source would hold it: reserved fields 0, titles zeroed after their
+// NUL, texts up to a NUL. Each change is reported.
 CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>& warnings) {
   CompiledDocument n = d;
+  if (d.header.reserved) warnings.push_back("header: reserved field dropped");
+  if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
+    warnings.push_back("header: bytes after the title's NUL dropped");
   n.header.reserved = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];
     if (r.reserved) warnings.push_back("record " + std::to_string(i) + ": reserved field dropped");
+    if (bytesAfterTitle(r.title, kEntryTitleSize))
+      warnings.push_back("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
     r.reserved = 0;
     setTitle(r.title, kEntryTitleSize, recordTitle(d.records[i]));
     size_t nul = n.texts[i].find('\0');

@@ -8,8 +8,8 @@
 
 // The source that rebuilds the document. For documents the compiler made this is the nested
 // form it would have been written in; for others, options spell out whatever the compiler would
-// compute differently. What no source can rebuild (a NUL inside a text, a 54-character title, a
-// reserved field) goes into warnings.
+// compute differently. What no source can rebuild (a NUL inside a text, bytes after a title's NUL,
+// a reserved field) goes into warnings.
 std::string extractSource(const CompiledDocument& document, std::vector<std::string>& warnings);
 
 // The header and the records as a table, flags by name, titles as UTF-8.

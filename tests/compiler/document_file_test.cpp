@@ -99,7 +99,8 @@ TEST(LoadDocumentFile, DamagedDocumentsAreReadDumpedAndExtractedSafely) {
     std::string source = extractSource(d, warnings);
     CompiledDocument again;
     if (warnings.empty()) {
-      EXPECT_TRUE(compileSource(source, again, error)) << error.message;
+      ASSERT_TRUE(compileSource(source, again, error)) << error.message;
+      EXPECT_EQ(layOutDocument(again), layOutDocument(d)) << source;
     }
   }
 }

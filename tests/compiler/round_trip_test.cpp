@@ -135,14 +135,20 @@ TEST(RoundTrip, ForeignDocumentsRebuildEveryFieldAndText) {
 
 TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
   CompiledDocument doc;
-  doc.records = {foreignRecord(0, 0, "nul"), foreignRecord(0, 0, "reserved")};
+  doc.records = {foreignRecord(0, 0, "nul"), foreignRecord(0, 0, "reserved"),
+                 foreignRecord(0, 0, "after")};
   doc.records[1].reserved = 9;
-  doc.texts = {std::string("before\0after", 12), "r\n"};
+  doc.records[2].title[40] = 'x';
+  doc.header.reserved = 1;
+  doc.header.title[30] = 'y';
+  doc.texts = {std::string("before\0after", 12), "r\n", "a\n"};
   std::vector<std::string> warnings;
   std::string bytes = rebuilt(doc, warnings);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0], "record 0: text cut at its NUL byte");
-  EXPECT_EQ(warnings[1], "record 1: reserved field dropped");
+  const std::vector<std::string> expected = {
+      "header: reserved field dropped", "header: bytes after the title's NUL dropped",
+      "record 0: text cut at its NUL byte", "record 1: reserved field dropped",
+      "record 2: bytes after the title's NUL dropped"};
+  EXPECT_EQ(warnings, expected);
 }
 
 TEST(Dump, FlagsByName) {
