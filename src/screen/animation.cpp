@@ -29,6 +29,12 @@ void flashFrame(int column, int row, int width, int height, uint8_t attr, void (
   drawFrame(column, row, width, height, 0);
 }
 
+// The frames grown and shrunk across are three rows high around the middle row; a window of two
+// rows has no row below its middle one, so those frames would be left on the cells under it.
+int acrossSteps(const Window& w) {
+  return w.height >= 3 ? w.width >> 2 : 0;
+}
+
 int sign(int v) {
   return v < 0 ? -1 : 1;
 }
@@ -49,7 +55,7 @@ void explodeWindow(Window* window) {
   int cx = w.left + w.width / 2;
   int cy = w.top + w.height / 2;
   int last = 0;
-  for (int i = 1; i < (w.width >> 2); ++i) {
+  for (int i = 1; i < acrossSteps(w); ++i) {
     flashFrame(cx - 2 * i, cy - 1, 4 * i, 2, a, explodePause);
     last = i;
   }
@@ -71,7 +77,7 @@ void implodeWindow(Window* window) {
     implodePause();
     drawFrame(w.left, cy - n, w.width - 1, 2 * n, 0);
   }
-  for (int m = w.width / 4 - 1; m >= 2; --m) {
+  for (int m = acrossSteps(w) - 1; m >= 2; --m) {
     int x = cx - 2 * m;
     flashFrame(x, cy - 1, 4 * m, 2, a, implodePause);
     int rel = x - w.left;

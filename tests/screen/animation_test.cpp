@@ -125,6 +125,25 @@ TEST_F(Animation, SmallWindowsGrowLess) {
   }
 }
 
+TEST_F(Animation, TwoRowWindowsDrawNothingOutsideThemselves) {
+  const int widths[] = {20, 80};
+  for (int width : widths) {
+    SCOPED_TRACE(testing::Message() << width << "x2");
+    for (int r = 0; r < kGridRows; ++r)
+      for (int c = 0; c < kGridColumns; ++c) putCell(c, r, 0x07, static_cast<uint8_t>('a' + c % 26));
+    std::vector<uint8_t> before = gridSnapshot();
+    openWindowAt(1, 11, width, 2, kFrameAttr, 0x17, ' ');  // frame rows 10 and 11 (0-based)
+    std::vector<uint8_t> open = gridSnapshot();
+    for (int r = 0; r < kGridRows; ++r) {
+      if (r == 10 || r == 11) continue;
+      for (int c = 0; c < kGridColumns; ++c)
+        EXPECT_EQ(open[2 * (r * 80 + c)], before[2 * (r * 80 + c)]) << c << "," << r;
+    }
+    closeWindow();
+    EXPECT_EQ(gridSnapshot(), before);
+  }
+}
+
 TEST_F(Animation, ImplodeShrinksDownThenAcrossOverTheSavedBackground) {
   for (int r = 0; r < kGridRows; ++r)
     for (int c = 0; c < kGridColumns; ++c)
