@@ -130,7 +130,8 @@ TEST_F(Animation, TwoRowWindowsDrawNothingOutsideThemselves) {
   for (int width : widths) {
     SCOPED_TRACE(testing::Message() << width << "x2");
     for (int r = 0; r < kGridRows; ++r)
-      for (int c = 0; c < kGridColumns; ++c) putCell(c, r, 0x07, static_cast<uint8_t>('a' + c % 26));
+      for (int c = 0; c < kGridColumns; ++c)
+        putCell(c, r, 0x07, static_cast<uint8_t>('a' + c % 26));
     std::vector<uint8_t> before = gridSnapshot();
     openWindowAt(1, 11, width, 2, kFrameAttr, 0x17, ' ');  // frame rows 10 and 11 (0-based)
     std::vector<uint8_t> open = gridSnapshot();
