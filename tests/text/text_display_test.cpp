@@ -128,6 +128,37 @@ TEST(TextDisplay, BlockOverSeveralLinesInBothDirections) {
   }
 }
 
+TEST(TextDisplay, BlockOverSeveralLinesScrolledSideways) {
+  struct Case {
+    int32_t markLine, markColumn, cursorLine, cursorColumn;
+    Rows attributes;
+  };
+  // Lines of 30 letters in a view 10 wide scrolled by 5: cells 0 to 9 show indexes 5 to 14.
+  const Case cases[] = {
+      {1, 12, 3, 13, {".......III", "IIIIIIIIII", "IIIIIIII..", ".........."}},
+      {1, 3, 3, 5, {"IIIIIIIIII", "IIIIIIIIII", "..........", ".........."}},
+      {3, 13, 1, 12, {".......III", "IIIIIIIIII", "IIIIIIII..", ".........."}},
+      {3, 20, 2, 6, {"..........", ".IIIIIIIII", "IIIIIIIIII", ".........."}},
+      {4, 2, 2, 14, {"..........", ".........I", "IIIIIIIIII", ".........."}},
+  };
+  std::string line(30, 'x');
+  std::string text = line + "\n" + line + "\n" + line + "\n" + line;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.markLine << ":" << c.markColumn << " to " << c.cursorLine
+                                    << ":" << c.cursorColumn);
+    LoadedView v(text.c_str(), 10, 4);
+    for (int i = 1; i < c.cursorLine; ++i) lineDown(&v.view);
+    v.view.markLine = c.markLine;
+    v.view.markColumn = c.markColumn;
+    v.view.column = c.cursorColumn;
+    v.view.hScroll = 5;
+    redraw(&v.view, RedrawCursor);
+    EXPECT_EQ(v.view.hScroll, 5);
+    EXPECT_EQ(attributeRows(kLegend, 0, 4, 0, 10), c.attributes);
+    EXPECT_EQ(cursorColumn(), 1 + c.cursorColumn - 5);
+  }
+}
+
 TEST(TextDisplay, MarkBeyondTheLineEndReadsNothingOutside) {
   LoadedView v("abc\ndef", 10, 2);
   v.view.markLine = 1;

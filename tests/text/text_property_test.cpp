@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/keyboard.h"
+#include "screen/video.h"
 #include "text_test_util.h"
 
 namespace {
@@ -321,6 +322,54 @@ TEST(TextProperty, RandomEditsMatchAPlainModel) {
         EXPECT_EQ(v.view.charCount, committedChars(v.view));
       }
       if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Partial redraws draw what a full repaint draws: after every random step (marked block, markup
+// bytes and sideways scrolling included) a full repaint changes no cell, scroll or cursor.
+TEST(TextProperty, PartialRedrawsMatchAFullRepaint) {
+  const char letters[] = "ab -\x01xyz";
+  static const char ops[] = "ddduuullllrrrrNPTBHE<>XXXKKYI++++++++";
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    int lines = std::uniform_int_distribution<int>(1, 12)(rng);
+    for (int l = 0; l < lines; ++l) {
+      int count = std::uniform_int_distribution<int>(0, 30)(rng);
+      for (int i = 0; i < count; ++i) text += letters[rng() % (sizeof letters - 1)];
+      if (l + 1 < lines) text += '\n';
+    }
+    LoadedView v(text.c_str(), 12, 5);
+    v.view.wrapLength = 20;
+    if (seed % 2 == 0) {
+      v.view.markLine = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(lines));
+      v.view.markColumn = static_cast<int32_t>(rng() % 10);
+      redraw(&v.view, RedrawAll);
+    }
+    std::string trace;
+    for (int step = 0; step < 1000; ++step) {
+      char op = ops[rng() % (sizeof ops - 1)];
+      trace += op;
+      if (op == '+') {
+        char ch = letters[rng() % 4];
+        trace += ch;
+        insertChar(&v.view, static_cast<uint8_t>(ch));
+      } else {
+        runScript(&v.view, std::string(1, op));
+      }
+      std::vector<uint8_t> drawn = gridSnapshot();
+      int16_t row = v.view.row;
+      int32_t hScroll = v.view.hScroll;
+      int x = cursorColumn();
+      int y = cursorRow();
+      redraw(&v.view, RedrawAll);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " steps " << trace);
+      ASSERT_EQ(gridSnapshot(), drawn);
+      ASSERT_EQ(v.view.row, row);
+      ASSERT_EQ(v.view.hScroll, hScroll);
+      ASSERT_EQ(cursorColumn(), x);
+      ASSERT_EQ(cursorRow(), y);
     }
   }
 }
