@@ -6,11 +6,23 @@
 # forward, whichever is shorter, the shortest SGR for every change of colours after the first,
 # and one final cursor move. Hiding the cursor while drawing is not counted.
 # tmux holds the screens; pipe-pane records what the viewer sends.
-# Usage: bench/viewer_pgdn.sh DIR (the directory viewer_bench.sh made)
+# Usage: bench/viewer_pgdn.sh [DIR]  (DIR as viewer_bench.sh made it; without one the document is
+# generated here and shown with build/selfdoc-stub, or $SELFDOC_BIN/selfdoc-stub)
 set -euo pipefail
-work=$1
+here=$(cd "$(dirname "$0")" && pwd)
 tm() { tmux -L "sdb$$" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
+if (($#)); then
+  work=$1
+  trap 'tm kill-server 2>/dev/null || true' EXIT
+else
+  work=$(mktemp -d /tmp/selfdoc-pgdn.XXXXXX)
+  trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+  stub=${SELFDOC_BIN:-$here/../build}/selfdoc-stub
+  [[ -x $stub ]] || { echo "no $stub: build first" >&2; exit 1; }
+  python3 "$here/viewer_bench.py" generate "$work"
+  cat "$stub" "$work/document.bin" >"$work/viewer"
+  chmod 755 "$work/viewer"
+fi
 
 wait_for() {
   local text=$1 i
