@@ -24,6 +24,34 @@ int32_t cellsWritten(std::string_view text, int32_t maxCells) {
   return cells;
 }
 
+// The first index at or after `from` where the writer, reading the line from its start, meets a
+// character or a mark: the byte after a 0x03 is that mark's argument and never a character.
+int32_t markBoundary(const char* text, int32_t length, int32_t from) {
+  int32_t i = 0;
+  while (i < from && i < length) i += text[i] == 0x03 ? 2 : 1;
+  return i > from ? i : from;
+}
+
+// The cell of a row shown from hs that byte index `at` falls on: the bytes between take one cell
+// each except the marks, which take none (an argument left at hs is skipped with its mark). Past
+// the line's end each index counts one cell, as the cursor may stand there.
+int32_t cellOf(const char* text, int32_t length, int32_t hs, int32_t at) {
+  if (at <= hs) return at - hs;
+  int32_t start = markBoundary(text, length, hs);
+  int32_t end = at < length ? at : length;
+  int32_t hidden = (start < at ? start : at) - hs;
+  for (int32_t i = start; i < end; ++i) {
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b == 0x03) {
+      hidden += i + 1 < end ? 2 : 1;
+      ++i;
+    } else if (b == 0x01 || b == 0x02) {
+      ++hidden;
+    }
+  }
+  return at - hs - hidden;
+}
+
 // The visible bytes of a line of `length` characters: those from index `from` to `to`
 // (clamped to the line), as shown from horizontal scroll hs.
 std::string_view slice(const char* text, int32_t length, int32_t from, int32_t to) {
@@ -36,15 +64,17 @@ std::string_view slice(const char* text, int32_t length, int32_t from, int32_t t
 void writeBlockPart(const TextView* view, int y, const char* text, int32_t length, int32_t hs,
                     int32_t from, int32_t to) {
   if (from < hs) from = hs;
-  int32_t cellsLeft = view->width - (from - hs);
+  from = markBoundary(text, length, from);
+  int32_t cell = cellOf(text, length, hs, from);
+  int32_t cellsLeft = view->width - cell;
   std::string_view part = slice(text, length, from, to);
   if (part.empty() || cellsLeft <= 0) return;
-  writeTextClipped(view->left + (from - hs), y, inverseAttr, part, cellsLeft);
+  writeTextClipped(view->left + cell, y, inverseAttr, part, cellsLeft);
 }
 
 // Writes the visible part of a line and blanks the rest of its row.
 void drawRowText(const TextView* view, int y, const char* text, int32_t length, int32_t hs) {
-  std::string_view visible = slice(text, length, hs, length);
+  std::string_view visible = slice(text, length, markBoundary(text, length, hs), length);
   int32_t cells = 0;
   if (!visible.empty()) {
     writeTextClipped(view->left, y, view->attribute, visible, view->width);
@@ -170,5 +200,7 @@ void redraw(TextView* view, int level) {
   } else if (level == RedrawLine || level == RedrawAll) {
     repaintView(view, hs);
   }
-  if (view->drawing != 0) setCursor(view->left + view->column - hs, view->top + view->row);
+  if (view->drawing == 0) return;
+  int32_t cell = cellOf(view->editBuffer, editLength(view), hs, view->column);
+  setCursor(view->left + cell, view->top + view->row);
 }
