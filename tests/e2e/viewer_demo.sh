@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The demo guide as a reader uses it, in a real terminal (tmux): read the intro, pick the Keys
+# topic at the end of the menu, page, Tab from mark to mark and round to the first, search for
+# an accented word in small letters (found first in the intro, then F8 goes on to the next
+# entry), F10 -> Save that entry, Esc back out to the shell; then the saved file, byte for byte
+# where it matters, and the terminal as it was.
+set -u
+command -v tmux >/dev/null || exit 77
+bin=${SELFDOC_BIN:?}
+src=${SELFDOC_SOURCE_DIR:?}
+[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
+
+work=$(mktemp -d)
+socket="sd$$"
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+wait_for() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+pane() { tm capture-pane -p -t v; }
+pane_has() { pane | grep -qF -- "$1"; }
+step() {
+  local keys=()
+  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
+  shift
+  tm send-keys -t v "${keys[@]}"
+  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
+}
+
+"$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
+
+cat >"$work/wrapper.sh" <<'EOF'
+dir=$1
+echo MAIN-SCREEN-MARKER
+while [[ ! -e $dir/go ]]; do sleep 0.02; done
+cd "$dir"
+stty -g >"$dir/stty.before"
+./guide
+echo "status=$?" >"$dir/status.tmp"
+stty -g >"$dir/stty.after"
+mv "$dir/status.tmp" "$dir/status"
+printf 'AFTER-MARKER'
+exec sleep 600
+EOF
+tm new-session -d -s v -x 80 -y 25 "env -u COLORTERM -u NO_COLOR bash $work/wrapper.sh $work" \; \
+  set -s escape-time 10 \; set -g status off
+touch "$work/go"
+
+wait_for pane_has "Welcome to selfdoc" || { fail "no intro"; pane; }
+step Enter -- " Temas "
+
+# Keys is the last topic of the menu: PgDn takes the bar there.
+step PPage NPage Enter -- "─ Keys ─"
+pane_has " Line 1 of " || fail "Keys: no line counter"
+pane_has "Every key of the viewer on one page" || fail "Keys: not its text"
+step Tab -- " Line 3 of "
+step Tab -- " Line 7 of "
+step Tab -- " Line 13 of "
+step Tab -- " Line 18 of "
+step Tab -- " Line 3 of "
+step NPage -- " Line 20 of "
+step C-PPage -- " Line 1 of "
+step Escape -- " Temas "
+
+# An accented word in small letters: the intro holds it first, then "The topics menu".
+step F7 -- " Search for "
+tm send-keys -t v -l "müller"
+step Enter -- " Welcome "
+pane_has "Müller" || fail "search: the intro does not show the word"
+step F8 -- "─ The topics menu ─"
+pane_has "MÜLLER" || fail "search: the next entry does not show the word"
+
+# F10 -> Save entry, to a new file in the current directory.
+step F10 -- "Save entry"
+step s -- " Save as what file? "
+tm send-keys -t v -l "topics.txt"
+step Enter -- "─ The topics menu ─"
+wait_for test -s "$work/topics.txt" || fail "save: no file"
+grep -q $'^The topics menu lists the entries of the document. Move the bar with\r$' \
+  "$work/topics.txt" || fail "save: the first line is not there with CR LF"
+grep -qa $'case, also for accented letters: "M\x9aLLER" finds "M\x81ller".\r$' \
+  "$work/topics.txt" || fail "save: the accented line is not in code page 437"
+grep -qa $'\x01' "$work/topics.txt" || fail "save: the highlight marks were not kept"
+[[ $(grep -c $'\r$' "$work/topics.txt") == $(wc -l <"$work/topics.txt") ]] ||
+  fail "save: a line does not end with CR LF"
+
+# Esc back out to the shell; the terminal is as it was.
+step Escape -- " Temas "
+tm send-keys -t v Escape
+wait_for test -e "$work/status" || fail "the guide did not end"
+grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the guide"
+wait_for pane_has AFTER-MARKER || fail "no shell output after the guide"
+pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+pane_has " Temas " && fail "the guide's screen is still showing"
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "viewer demo: all steps passed"
