@@ -54,8 +54,9 @@ touch "$work/go"
 wait_for pane_has "Welcome to selfdoc" || { fail "no intro"; pane; }
 step Enter -- " Temas "
 
-# Keys is the last topic of the menu: PgDn takes the bar there.
-step PPage NPage Enter -- "─ Keys ─"
+# Keys is the last topic of the menu: Down, as often as there could be topics, takes the bar there.
+tm send-keys -t v -N 40 Down
+step Enter -- "─ Keys ─"
 pane_has " Line 1 of " || fail "Keys: no line counter"
 pane_has "Every key of the viewer on one page" || fail "Keys: not its text"
 step Tab -- " Line 3 of "
