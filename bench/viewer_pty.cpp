@@ -154,6 +154,10 @@ int main(int argc, char** argv) {
   std::string viewer = dir + "/viewer", text = dir + "/text.txt", word;
   std::ifstream(dir + "/word") >> word;
 
+  std::ifstream document(dir + "/document.bin", std::ios::ate | std::ios::binary);
+  std::printf("document: %.1f MB in %s/document.bin; each figure the median of %d runs\n",
+              static_cast<double>(document.tellg()) / 1e6, dir.c_str(), runs);
+
   std::vector<double> ours, less, floor;
   for (int i = 0; i < runs; ++i) {
     // Interleaved, so both see the same machine.
