@@ -1,8 +1,10 @@
 #include "app/entry_window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "app/document.h"
 #include "app/save_entry.h"
@@ -84,16 +86,28 @@ void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
 
+// The longest start of text that takes at most cells cells. The border texts are cut to the
+// border: a text running past the window would stay on the screen after the window closed.
+std::string_view fitCells(std::string_view text, int cells) {
+  while (!text.empty() && visibleLength(text) > cells) text.remove_suffix(1);
+  return text;
+}
+
 void writeTitle(const EntryWindow& w) {
-  writeTextf(0, 0, (w.flags & 0xFF) | AlignCentre, " %.*s ",
-             static_cast<int>(recordTitle(w.record).size()), recordTitle(w.record).data());
+  char title[kEntryTitleSize + 2];
+  std::string_view stored = recordTitle(w.record);
+  snprintf(title, sizeof title, " %.*s ", static_cast<int>(stored.size()), stored.data());
+  writeText(0, 0, (w.flags & 0xFF) | AlignCentre, fitCells(title, w.width - 2));
 }
 
 void writeCounter(const EntryWindow& w) {
   uint16_t column = cursorColumn();
   uint16_t row = cursorRow();
-  writeTextf(w.width - 18, w.height - 1, normalAttr, " Line %d of %d ", w.view->current->number,
-             w.view->lineCount);
+  char counter[48];
+  snprintf(counter, sizeof counter, " Line %d of %d ", static_cast<int>(w.view->current->number),
+           static_cast<int>(w.view->lineCount));
+  int x = w.width - 18;
+  writeText(x, w.height - 1, normalAttr, fitCells(counter, w.width - 1 - x));
   setCursorAt(column, row);
 }
 
@@ -357,7 +371,8 @@ bool openEntryWindow(EntryWindow& w) {
     w.matchShown = true;
   redraw(view, RedrawAll);
   writeTitle(w);
-  writeText(2, w.height - 1, normalAttr, w.options ? kHintWithOptions : kHintPlain);
+  writeText(2, w.height - 1, normalAttr,
+            fitCells(w.options ? kHintWithOptions : kHintPlain, w.width - 3));
   redraw(view, RedrawCursor);
   return true;
 }
