@@ -69,7 +69,9 @@ TEST(ViewerRobustness, RandomDocumentsAndKeysLeaveTheScreenAsItWas) {
       h.env[port] = dir.file("printer.out");
     startHeadlessScreen(h);
     fillScreen(0xB0, 0x07);
-    ViewerDocument doc(randomEntries(rng));
+    DocumentHeader header;
+    header.editHelpKey = static_cast<int16_t>(rng() % 3);  // 0: none; else some menu's first entry
+    ViewerDocument doc(randomEntries(rng), header);
     ASSERT_TRUE(doc.opened());
     searchText[0] = '\0';
     lastMatchIndex = 0;
