@@ -3,25 +3,12 @@
 # its colours, the shaded background, the intro window, the two-line status line on the bottom
 # rows once the intro is closed, and Esc in the topics menu giving the terminal back as it was.
 set -u
-command -v tmux >/dev/null || exit 77
+source "$(dirname "$0")/lib.bash"
+pane_target=demo
 bin="${SELFDOC_BIN:?}"
 src="${SELFDOC_SOURCE_DIR:?}"
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing selfdoc or selfdoc-stub"; exit 1; }
 
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-pane() { tm capture-pane -p -t demo; }
-pane_has() { pane | grep -qF -- "$1"; }
 row() { pane | sed -n "$(($1 + 1))p"; }
 
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }

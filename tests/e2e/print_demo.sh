@@ -5,7 +5,6 @@
 # accents.
 set -u
 source "$(dirname "$0")/print/viewer.bash"
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 guide_document
 start_viewer SELFDOC_LPT1="$work/lpt1.txt" SELFDOC_LPT2="$work/lpt2.ps" || exit 1

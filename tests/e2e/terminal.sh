@@ -4,24 +4,9 @@
 # the terminal's content, and the terminal is back as it was after a normal exit and after
 # SIGTERM (main screen, stty settings).
 set -u
-command -v tmux >/dev/null || exit 77
+source "$(dirname "$0")/lib.bash"
 probe="${SELFDOC_BIN:?}/tests/terminal_probe"
 [[ -x $probe ]] || { echo "missing $probe"; exit 1; }
-
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits (up to 10 s) until the command succeeds.
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
 
 # The pane's program: prints a marker on the main screen, waits for the go file (so that tmux
 # has its final size), runs the probe between two stty snapshots, then stays.

@@ -5,25 +5,11 @@
 # entry), F10 -> Save that entry, Esc back out to the shell; then the saved file, byte for byte
 # where it matters, and the terminal as it was.
 set -u
-command -v tmux >/dev/null || exit 77
+source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
 src=${SELFDOC_SOURCE_DIR:?}
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
 
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-pane() { tm capture-pane -p -t v; }
-pane_has() { pane | grep -qF -- "$1"; }
 step() {
   local keys=()
   while [[ $1 != -- ]]; do keys+=("$1"); shift; done

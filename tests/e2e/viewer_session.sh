@@ -5,24 +5,10 @@
 # (the file is checked byte for byte), an edited save over an existing file with the overwrite
 # question, Esc back out to the shell, and the terminal as it was before.
 set -u
-command -v tmux >/dev/null || exit 77
+source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
 
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-pane() { tm capture-pane -p -t v; }
-pane_has() { pane | grep -qF -- "$1"; }
 # step KEYS... -- TEXT: sends the keys, then waits for TEXT on the screen.
 step() {
   local keys=()

@@ -3,26 +3,11 @@
 # background, closes leaving the background exactly as it was, and an option menu zooms open
 # at the cursor and is chosen by its hot letter.
 set -u
-command -v tmux >/dev/null || exit 77
+source "$(dirname "$0")/lib.bash"
+pane_target=probe
 probe="${SELFDOC_BIN:?}/tests/window_probe"
 [[ -x $probe ]] || { echo "missing $probe"; exit 1; }
 
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-
-pane() { tm capture-pane -p -t probe; }
-pane_has() { pane | grep -qF -- "$1"; }
 row() { pane | sed -n "$(($1 + 1))p"; }
 rep() {
   local s="" i

@@ -1,20 +1,9 @@
 # Shared by the printing end-to-end tests: a small document with a printable entry, the viewer
 # running it in a tmux server of the test's own, and the keys that print the open entry.
-command -v tmux >/dev/null || exit 77
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.bash"
+pane_target=viewer
 bin=${SELFDOC_BIN:?}
-work=$(mktemp -d)
-socket="sd$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits (up to 10 s) until the command succeeds.
-wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-pane() { tm capture-pane -p -t viewer; }
-pane_has() { pane | grep -qF -- "$1"; }
 pane_lacks() { ! pane_has "$1"; }
 
 # The printed entry's lines (as UTF-8, without marks), as the plain-text job sends them to a
