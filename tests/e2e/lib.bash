@@ -18,3 +18,31 @@ wait_for() {
 }
 pane() { tm capture-pane -p -t "${pane_target:-v}"; }
 pane_has() { pane | grep -qF -- "$1"; }
+# step KEYS... -- TEXT: sends the keys to the pane, then waits for TEXT on the screen.
+step() {
+  local keys=()
+  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
+  shift
+  tm send-keys -t "${pane_target:-v}" "${keys[@]}"
+  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
+}
+
+# After the program in the wrapper ended: it exited with 0, stty is as before, the shell's main
+# screen is back and the wrapper printed its marker after it.
+check_restored() {
+  wait_for test -e "$work/status" || fail "the $1 did not end"
+  grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the $1"
+  wait_for pane_has AFTER-MARKER || fail "no shell output after the $1"
+  pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+}
+
+# Ends the test: its exit status says whether any check failed.
+finish() {
+  if ((failures)); then
+    echo "$failures failure(s)"
+    exit 1
+  fi
+  echo "$1: all checks passed"
+  exit 0
+}

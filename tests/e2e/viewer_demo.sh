@@ -10,14 +10,6 @@ bin=${SELFDOC_BIN:?}
 src=${SELFDOC_SOURCE_DIR:?}
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
 
-step() {
-  local keys=()
-  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
-  shift
-  tm send-keys -t v "${keys[@]}"
-  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
-}
-
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 
 cat >"$work/wrapper.sh" <<'EOF'
@@ -79,15 +71,7 @@ grep -qa $'\x01' "$work/topics.txt" || fail "save: the highlight marks were not 
 # Esc back out to the shell; the terminal is as it was.
 step Escape -- " Temas "
 tm send-keys -t v Escape
-wait_for test -e "$work/status" || fail "the guide did not end"
-grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
-cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the guide"
-wait_for pane_has AFTER-MARKER || fail "no shell output after the guide"
-pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+check_restored guide
 pane_has " Temas " && fail "the guide's screen is still showing"
 
-if ((failures)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "viewer demo: all steps passed"
+finish "viewer demo"

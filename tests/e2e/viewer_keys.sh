@@ -8,15 +8,6 @@ source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
 
-# step KEYS... -- TEXT: sends the keys, then waits for TEXT on the screen.
-step() {
-  local keys=()
-  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
-  shift
-  tm send-keys -t v "${keys[@]}"
-  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
-}
-
 printf '%s\n' "@document Viewer keys" "@topic Editable {save edit}" "alpha beta gamma" \
   "second line" "third line" "fourth" >"$work/keys.sdoc"
 "$bin/selfdoc" build "$work/keys.sdoc" -o "$work/keys" || { echo "build failed"; exit 1; }
@@ -61,8 +52,4 @@ step Escape -- " Temas "
 tm send-keys -t v Escape
 wait_for test -e "$work/status" || fail "the viewer did not end"
 
-if ((failures)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "viewer keys: all steps passed"
+finish "viewer keys"

@@ -9,14 +9,6 @@ source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
 [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
 
-# step KEYS... -- TEXT: sends the keys, then waits for TEXT on the screen.
-step() {
-  local keys=()
-  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
-  shift
-  tm send-keys -t v "${keys[@]}"
-  wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
-}
 type_text() { tm send-keys -t v -l "$1"; }
 
 {
@@ -117,15 +109,7 @@ ls -a "$work" | grep -q '^\.saved' && fail "a temporary file was left behind"
 # Esc out to the shell; the terminal is as it was.
 step Escape -- " Temas "
 tm send-keys -t v Escape
-wait_for test -e "$work/status" || fail "the viewer did not end"
-grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
-cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the viewer"
-wait_for pane_has AFTER-MARKER || fail "no shell output after the viewer"
-pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+check_restored viewer
 pane_has " Temas " && fail "the viewer's screen is still showing"
 
-if ((failures)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "viewer session: all steps passed"
+finish "viewer session"
