@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,6 +65,18 @@ bool isOtherThanFile(const char* path) {
   return stat(path, &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+// A name that is a symbolic link saves into the file the link leads to, as writing through the
+// link would, instead of replacing the link itself by the rename.
+std::string throughLinks(const char* name) {
+  struct stat status;
+  if (lstat(name, &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+  char* target = realpath(name, nullptr);
+  if (!target) return name;
+  std::string resolved(target);
+  free(target);
+  return resolved;
+}
+
 // The temporary file, removed again unless it was renamed into place.
 struct PendingFile {
   std::string name;
@@ -103,8 +116,11 @@ void reportSaveFailure() {
 
 }  // namespace
 
-int writeLinesToFile(const char* path, LineSource lines) {
-  if (!path || !*path || isOtherThanFile(path)) return 0;
+int writeLinesToFile(const char* typed, LineSource lines) {
+  if (!typed || !*typed) return 0;
+  std::string resolved = throughLinks(typed);
+  const char* path = resolved.c_str();
+  if (isOtherThanFile(path)) return 0;
   TargetFile target = inspectTarget(path);
   // A file the reader may not write stays as it is, as it would if it were opened for writing.
   if (target.exists && access(path, W_OK) != 0) return 0;

@@ -106,6 +106,25 @@ TEST(SaveEntry, OverwriteQuestion) {
   }
 }
 
+TEST(SaveEntry, ANameThatIsALinkSavesIntoTheFileItLeadsTo) {
+  Headless h;
+  startHeadlessScreen(h);
+  TempDirectory dir;
+  mkdir(dir.file("real").c_str(), 0755);
+  writeFileBytes(dir.file("real/notes.txt"), "old contents");
+  ASSERT_EQ(symlink("real/notes.txt", dir.file("link.txt").c_str()), 0);
+  LoadedView loaded("new");
+  KeyLog log;
+  typeName(h, dir.file("link.txt"), {'y'});
+  saveEntry(&loaded.view);
+  EXPECT_TRUE(screenShows(log, "Do you want to overwrite"));
+  struct stat status;
+  ASSERT_EQ(lstat(dir.file("link.txt").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(readFileBytes(dir.file("real/notes.txt")), "new\r\n");
+  EXPECT_EQ(directoryEntries(dir.file("real")), std::vector<std::string>{"notes.txt"});
+}
+
 TEST(SaveEntry, QuestionShowsTheNameCutToTwentyCharacters) {
   Headless h;
   startHeadlessScreen(h);
