@@ -58,6 +58,12 @@ void keepOwner(int descriptor, const TargetFile& target) {
   if (!target.exists || fchown(descriptor, target.owner, target.group) == 0) return;
 }
 
+// The permissions are taken over where the file system keeps them. One that fixes them for every
+// file (a FAT stick refuses such a change) still takes the text; failing would lose the save.
+void keepMode(int descriptor, const TargetFile& target) {
+  if (fchmod(descriptor, target.mode) == 0) return;
+}
+
 // Only a regular file, or no file at all, can take the text: a directory cannot, and writing
 // into a device or a pipe could block or scribble on the screen.
 bool isOtherThanFile(const char* path) {
@@ -135,8 +141,9 @@ int writeLinesToFile(const char* typed, LineSource lines) {
     return 0;
   }
   keepOwner(descriptor, target);
-  bool written = writeLines(pending.file, lines) && fflush(pending.file) == 0 &&
-                 fchmod(descriptor, target.mode) == 0 && fsync(descriptor) == 0;
+  keepMode(descriptor, target);
+  bool written =
+      writeLines(pending.file, lines) && fflush(pending.file) == 0 && fsync(descriptor) == 0;
   bool closed = fclose(pending.file) == 0;
   pending.file = nullptr;
   if (!written || !closed || rename(pending.name.c_str(), path) != 0) return 0;
