@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The demo document run with the S switch over a terminal that already shows text: no shaded
+# background and no title row, the text around the windows stays, the windows keep their plain
+# grey-on-black colours, and after Esc the status line stays while the terminal is given back.
+set -u
+source "$(dirname "$0")/lib.bash"
+pane_target=over
+bin="${SELFDOC_BIN:?}"
+src="${SELFDOC_SOURCE_DIR:?}"
+[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing selfdoc or selfdoc-stub"; exit 1; }
+
+"$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
+
+cat >"$work/wrapper.sh" <<'WRAPPER'
+dir=$1
+echo MAIN-SCREEN-MARKER
+for i in $(seq 1 20); do echo "filler-$i"; done
+while [[ ! -e $dir/go ]]; do sleep 0.02; done
+stty -g >"$dir/stty.before"
+"$dir/guide" -s
+echo "status=$?" >"$dir/status.tmp"
+stty -g >"$dir/stty.after"
+mv "$dir/status.tmp" "$dir/status"
+printf 'AFTER-MARKER'
+exec sleep 600
+WRAPPER
+
+tm new-session -d -s over -x 80 -y 25 "env -u COLORTERM -u NO_COLOR bash $work/wrapper.sh $work" \; \
+  set -s escape-time 10 \; set -g status off
+wait_for pane_has "filler-20" || fail "the filler text did not appear"
+touch "$work/go"
+wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"
+
+pane_has "░" && fail "overlay mode painted the shaded background"
+pane_has "selfdoc · the User Guide" && fail "overlay mode painted the title row"
+pane_has "filler-1" || fail "the text above the intro window is gone"
+colours() { tm capture-pane -e -p -t over; }
+colours | grep -q $'\e\\[[0-9;]*4[1-6][;m]' && fail "a window is drawn in the colour display's colours"
+
+tm send-keys -t over Escape
+wait_for pane_has "Temas" || fail "the topics menu did not open"
+pane_has " selfdoc 0.1.0 · a selfdoc document" || fail "no status line on the bottom rows"
+colours | grep -q $'\e\\[[0-9;]*4[1-6][;m]' && fail "the topics menu is drawn in colour"
+
+tm send-keys -t over Escape
+# The last frame stays and the shell goes on below it, so the first rows scroll away.
+wait_for test -e "$work/status" || fail "the viewer did not end on Esc"
+grep -qx "status=0" "$work/status" 2>/dev/null || fail "exit: $(cat "$work/status" 2>/dev/null)"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the viewer"
+wait_for pane_has AFTER-MARKER || fail "no shell output after the viewer"
+[[ $(pane | grep -c "selfdoc 0.1.0") == 1 ]] || fail "the status line is not shown once"
+pane_has "Temas" && fail "the topics menu is left on the terminal"
+pane_has " selfdoc 0.1.0 · a selfdoc document" || fail "the status line did not stay"
+pane_has "filler-2" || fail "the text above the windows is gone after the end"
+
+finish viewer_overlay
