@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kMaxViewRows = 20;
 constexpr int kMinWindowWidth = 25;
+constexpr int kMaxBorderCells = 256;
+constexpr int kCounterFromRight = 18;  // the counter's column, counted from the window's width
 constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \001<F10>\001 options";
 constexpr char kHintPlain[] = "\x18\x19 PgUp/Dn";
 
@@ -47,6 +49,10 @@ struct EntryWindow {
   int width = 0;  // the window's, frame included
   int height = 0;
   uint16_t flags = 0;
+  // The bottom border between the corners as it was before the first counter, so that a
+  // shorter counter does not leave the end of a longer one on it.
+  uint8_t borderCells[2 * kMaxBorderCells] = {};
+  int borderCount = 0;
 };
 
 // Result of one key: keep running, or close the window and return the key code.
@@ -100,15 +106,49 @@ void writeTitle(const EntryWindow& w) {
   writeText(0, 0, (w.flags & 0xFF) | AlignCentre, fitCells(title, w.width - 2));
 }
 
+// Absolute: left and top of an open window are its first interior cell.
+int bottomRow(const EntryWindow& w) {
+  return currentWindow->top + w.height - 2;
+}
+
+void saveBottomBorder(EntryWindow& w) {
+  int count = w.width - 2;
+  w.borderCount = count < 0 ? 0 : (count > kMaxBorderCells ? kMaxBorderCells : count);
+  for (int i = 0; i < w.borderCount; ++i) {
+    w.borderCells[2 * i] = cellCharacter(currentWindow->left + i, bottomRow(w));
+    w.borderCells[2 * i + 1] = cellAttribute(currentWindow->left + i, bottomRow(w));
+  }
+}
+
+void restoreBottomBorder(const EntryWindow& w) {
+  for (int i = 0; i < w.borderCount; ++i)
+    putCell(currentWindow->left + i, bottomRow(w), w.borderCells[2 * i + 1], w.borderCells[2 * i]);
+}
+
+// The counter stands at its column; one too long to end before the corner there (4-digit line
+// numbers) moves left instead of losing its last digits.
 void writeCounter(const EntryWindow& w) {
   uint16_t column = cursorColumn();
   uint16_t row = cursorRow();
   char counter[48];
   snprintf(counter, sizeof counter, " Line %d of %d ", static_cast<int>(w.view->current->number),
            static_cast<int>(w.view->lineCount));
-  int x = w.width - 18;
+  int length = static_cast<int>(strlen(counter));
+  int x = w.width - kCounterFromRight;
+  if (x + length > w.width - 1) x = w.width - 1 - length;
+  if (x < 1) x = 1;
+  restoreBottomBorder(w);
   writeText(x, w.height - 1, normalAttr, fitCells(counter, w.width - 1 - x));
   setCursorAt(column, row);
+}
+
+// The hint ends before the counter's column: in a narrow window the counter would cover its
+// middle and leave its end standing beside it.
+void writeHint(const EntryWindow& w) {
+  int cells = w.width - kCounterFromRight - 2;
+  if (cells > w.width - 3) cells = w.width - 3;
+  writeText(2, w.height - 1, normalAttr,
+            fitCells(w.options ? kHintWithOptions : kHintPlain, cells));
 }
 
 KeyResult closeEntry(EntryWindow& w, KeyCode result) {
@@ -371,8 +411,8 @@ bool openEntryWindow(EntryWindow& w) {
     w.matchShown = true;
   redraw(view, RedrawAll);
   writeTitle(w);
-  writeText(2, w.height - 1, normalAttr,
-            fitCells(w.options ? kHintWithOptions : kHintPlain, w.width - 3));
+  writeHint(w);
+  saveBottomBorder(w);
   redraw(view, RedrawCursor);
   return true;
 }

@@ -387,3 +387,44 @@ TEST(EntryWindow, TextTakesTheWindowsColoursWithoutARecordAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bottom border after each key: the counter is whole, ends before the corner, and a shorter
+// counter leaves no trace of a longer one.
+TEST(EntryWindow, CounterKeepsTheBottomBorderWhole) {
+  const struct {
+    const char* name;
+    int lines;
+    int16_t width;
+    std::vector<KeyCode> keys;
+    int row;  // the bottom border's screen row
+    const char* border;
+  } cases[] = {
+      {"counter at its column", 30, 80, {}, 22, "─ Line 1 of 30 ───┘"},
+      {"shorter after longer", 30, 80, {KeyCtrlPgDn, KeyCtrlPgUp}, 22, "─ Line 1 of 30 ───┘"},
+      {"Line 10 to Line 9",
+       30,
+       80,
+       {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyUp},
+       22,
+       "─ Line 9 of 30 ───┘"},
+      {"four digits move left", 1205, 80, {KeyCtrlPgDn}, 22, "─ Line 1205 of 1205 ┘"},
+      {"and back", 1205, 80, {KeyCtrlPgDn, KeyCtrlPgUp}, 22, "──── Line 1 of 1205 ─┘"},
+      {"hint ends before the counter", 3, 10, {}, 14, "└─↑↓ Pg Line 1 of 3 ────┘"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    ViewerDocument doc({{"T", numberedLines(c.lines), 0, 0, 0, c.width}});
+    KeyLog log;
+    for (KeyCode k : c.keys) pushKey(h, k);
+    pushKey(h, KeyEsc);
+    showRecord(0);
+    const KeySnapshot& s = log.at(c.keys.size());
+    EXPECT_TRUE(contains(s.rows[c.row], c.border)) << s.rows[c.row];
+  }
+}
+
+}  // namespace
