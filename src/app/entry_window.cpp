@@ -99,11 +99,17 @@ std::string_view fitCells(std::string_view text, int cells) {
   return text;
 }
 
+// The frame's attribute with its KeepBackground bit (WinFullRight), so the title takes the
+// frame's colours; WinAtCursor shares its bit with AlignRight and would undo the centring.
+uint16_t titleAttribute(uint16_t windowFlags) {
+  return static_cast<uint16_t>((windowFlags & ~AlignRight) | AlignCentre);
+}
+
 void writeTitle(const EntryWindow& w) {
   char title[kEntryTitleSize + 2];
   std::string_view stored = recordTitle(w.record);
   snprintf(title, sizeof title, " %.*s ", static_cast<int>(stored.size()), stored.data());
-  writeText(0, 0, (w.flags & 0xFF) | AlignCentre, fitCells(title, w.width - 2));
+  writeText(0, 0, titleAttribute(w.flags), fitCells(title, w.width - 2));
 }
 
 // Absolute: left and top of an open window are its first interior cell.

@@ -428,3 +428,37 @@ TEST(EntryWindow, CounterKeepsTheBottomBorderWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title takes the frame's attribute as the frame was drawn, also when the record's frame
+// attribute keeps a black background; the window options never move it off the centre.
+TEST(EntryWindow, TitleTakesTheFramesColours) {
+  const struct {
+    uint16_t frameAttribute;
+    uint8_t expected;
+  } cases[] = {{0x004E, 0x4E}, {0x000E, 0x1E}, {0x100E, 0x0E}, {0x120E, 0x0E}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame attribute " << std::hex << c.frameAttribute);
+    Headless h;
+    startHeadlessScreen(h);
+    ViewerDocument doc({{"Title", "abc", 0, 0, 0, 27, c.frameAttribute, 0x17}});
+    KeyLog log;
+    pushKey(h, KeyEsc);
+    showRecord(0);
+    const KeySnapshot& s = log.at(0);
+    int top = -1;
+    for (int row = 0; row < 25 && top < 0; ++row)
+      if (contains(s.rows[row], "─ Title ─")) top = row;
+    ASSERT_GE(top, 0) << s.text();
+    int left = 0;
+    while (left < 80 && s.character(left, top) != 0xDA) ++left;
+    ASSERT_LT(left, 80) << s.text();
+    EXPECT_EQ(s.attribute(left, top), c.expected);
+    // A 31-column frame: " Title " from column 12 of it.
+    EXPECT_EQ(s.cells(left + 12, top, 7), " Title ");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.attribute(left + 12 + i, top), c.expected) << i;
+  }
+}
+
+}  // namespace
