@@ -80,7 +80,18 @@ TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode) {
   return s;
 }
 
+TermStyle styleOfCell(uint8_t character, uint8_t attribute, ColourMode mode) {
+  TermStyle s = styleOfAttribute(attribute, mode);
+  // Monochrome never sets colours, so the terminal's own are already in use.
+  if (character == 0 && attribute == 0 && mode != ColourMode::Monochrome) {
+    s.foreground = kTerminalColour;
+    s.background = kTerminalColour;
+  }
+  return s;
+}
+
 std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode) {
+  if (pcColour == kTerminalColour) return background ? "49" : "39";
   std::string p;
   if (mode == ColourMode::TrueColour) {
     uint32_t rgb = kVgaRgb[pcColour & 0x0F];
@@ -130,10 +141,11 @@ void writeStyle(AnsiWriter& w, const TermStyle& style) {
   bool all = !w.styleKnown;
   if (all) addParameter(params, "0");
   if (w.mode != ColourMode::Monochrome) {
-    if (all || style.foreground != w.style.foreground) {
+    // The reset gives the terminal's own colours: they need no parameter after it.
+    if (all ? style.foreground != kTerminalColour : style.foreground != w.style.foreground) {
       addParameter(params, colourParameter(style.foreground, false, w.mode));
     }
-    if (all || style.background != w.style.background) {
+    if (all ? style.background != kTerminalColour : style.background != w.style.background) {
       addParameter(params, colourParameter(style.background, true, w.mode));
     }
   }

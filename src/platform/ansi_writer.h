@@ -16,7 +16,11 @@ enum class ColourMode : uint8_t {
 // truecolor or 24bit gives TrueColour.
 ColourMode colourModeFor(const char* noColor, const char* colorTerm);
 
-// What a cell attribute asks of the terminal. Colours are PC colour numbers (0-15).
+// The terminal's own default colour (SGR 39 / 49), in place of a PC colour number.
+constexpr uint8_t kTerminalColour = 0xFF;
+
+// What a cell attribute asks of the terminal. Colours are PC colour numbers (0-15) or
+// kTerminalColour.
 struct TermStyle {
   uint8_t foreground = 7;
   uint8_t background = 0;
@@ -30,9 +34,13 @@ struct TermStyle {
 // Bits 0-3 foreground, 4-6 background, 7 blink. In monochrome a background is inverse, an
 // intense foreground bold, and foreground 1 on black the monochrome adapter's underline.
 TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode);
+// The style of a grid cell. A cell never written (character 0, attribute 0) is a blank in the
+// terminal's own colours, not black on black: a light terminal background shows through.
+TermStyle styleOfCell(uint8_t character, uint8_t attribute, ColourMode mode);
 
 // The SGR parameter that sets a PC colour as foreground or background: "34", "94", "44",
-// "38;2;0;0;170" ... (PC blue is 1, ANSI red is 1: the order differs).
+// "38;2;0;0;170" ... (PC blue is 1, ANSI red is 1: the order differs); "39" or "49" for
+// kTerminalColour.
 std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode);
 
 // The terminal as the writer left it, and the bytes written so far.

@@ -18,7 +18,11 @@ int resendCost(const FrameRenderer& r, int row, int from, int to) {
   int cost = 0;
   for (int column = from; column < to; ++column) {
     int index = (row * kGridColumns + column) * 2;
-    if (styleOfAttribute(r.shown[index + 1], r.writer.mode) != r.writer.style) return -1;
+    // Overlay: a cell never written shows the terminal's own content; a blank would erase it.
+    if (r.overlay && r.shown[index] == 0 && r.shown[index + 1] == 0) return -1;
+    if (styleOfCell(r.shown[index], r.shown[index + 1], r.writer.mode) != r.writer.style) {
+      return -1;
+    }
     cost += static_cast<int>(cp437Utf8(r.shown[index]).size());
   }
   return cost;
@@ -44,7 +48,7 @@ void moveToCell(FrameRenderer& r, int row, int column) {
 void sendCell(FrameRenderer& r, const uint8_t* cells, int row, int column) {
   int index = (row * kGridColumns + column) * 2;
   moveToCell(r, row, column);
-  writeStyle(r.writer, styleOfAttribute(cells[index + 1], r.writer.mode));
+  writeStyle(r.writer, styleOfCell(cells[index], cells[index + 1], r.writer.mode));
   writeGlyph(r.writer, cells[index]);
   r.shown[index] = cells[index];
   r.shown[index + 1] = cells[index + 1];

@@ -162,6 +162,34 @@ TEST(FrameDiff, OverlaySendsOnlyWrittenCells) {
   EXPECT_EQ(visible(frame(r, b)), visible("\x1B[?25l\x1B[2;6H\x1B[0;30;47mhi"));
 }
 
+TEST(FrameDiff, OverlayRestoredCellsInTheTerminalsOwnColours) {
+  FrameRenderer r;
+  r.overlay = true;
+  placeGrid(r, 80, 25);
+  Grid blank;
+  blank.fill(0, 0);
+  frame(r, blank);
+  Grid window = blank;
+  window.put(5, 1, "ab", 0x70);
+  window.put(10, 1, "c", 0x70);
+  EXPECT_EQ(visible(frame(r, window)), visible("\x1B[2;6H\x1B[0;30;47mab\x1B[3Cc"));
+  // The window closes: its cells go back to never written. They are blanked in the terminal's
+  // own colours, and the never-written gap between is skipped, not overwritten with blanks.
+  EXPECT_EQ(visible(frame(r, blank)), visible("\x1B[6D\x1B[39;49m  \x1B[3C "));
+  // The next coloured cell sets both colours again.
+  Grid next = blank;
+  next.put(0, 2, "d", 0x70);
+  EXPECT_EQ(visible(frame(r, next)), visible("\x1B[3H\x1B[30;47md"));
+  // From an unknown state the reset alone gives the terminal's own colours.
+  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour, ColourMode::Monochrome}) {
+    SCOPED_TRACE("colour mode " + std::to_string(static_cast<int>(mode)));
+    AnsiWriter w;
+    w.mode = mode;
+    writeStyle(w, styleOfCell(0, 0, mode));
+    EXPECT_EQ(visible(w.out), visible("\x1B[0m"));
+  }
+}
+
 struct ColourCase {
   uint8_t pc;
   const char* foreground;
