@@ -80,16 +80,6 @@ TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode) {
   return s;
 }
 
-TermStyle styleOfCell(uint8_t character, uint8_t attribute, ColourMode mode) {
-  TermStyle s = styleOfAttribute(attribute, mode);
-  // Monochrome never sets colours, so the terminal's own are already in use.
-  if (character == 0 && attribute == 0 && mode != ColourMode::Monochrome) {
-    s.foreground = kTerminalColour;
-    s.background = kTerminalColour;
-  }
-  return s;
-}
-
 std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode) {
   if (pcColour == kTerminalColour) return background ? "49" : "39";
   std::string p;

@@ -34,9 +34,6 @@ struct TermStyle {
 // Bits 0-3 foreground, 4-6 background, 7 blink. In monochrome a background is inverse, an
 // intense foreground bold, and foreground 1 on black the monochrome adapter's underline.
 TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode);
-// The style of a grid cell. A cell never written (character 0, attribute 0) is a blank in the
-// terminal's own colours, not black on black: a light terminal background shows through.
-TermStyle styleOfCell(uint8_t character, uint8_t attribute, ColourMode mode);
 
 // The SGR parameter that sets a PC colour as foreground or background: "34", "94", "44",
 // "38;2;0;0;170" ... (PC blue is 1, ANSI red is 1: the order differs); "39" or "49" for

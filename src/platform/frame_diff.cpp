@@ -6,6 +6,18 @@
 
 namespace {
 
+// Overlay: a cell never written (character 0, attribute 0) that has to be sent, as when a
+// window closes over the terminal's own content, is a blank in the terminal's own colours, not
+// black on black. Monochrome never sets colours, so the terminal's own are in use already.
+TermStyle cellStyle(const FrameRenderer& r, const uint8_t* cell) {
+  TermStyle s = styleOfAttribute(cell[1], r.writer.mode);
+  if (r.overlay && cell[0] == 0 && cell[1] == 0 && r.writer.mode != ColourMode::Monochrome) {
+    s.foreground = kTerminalColour;
+    s.background = kTerminalColour;
+  }
+  return s;
+}
+
 bool cellChanged(const FrameRenderer& r, const uint8_t* cells, int index) {
   return r.shown[index * 2] != cells[index * 2] || r.shown[index * 2 + 1] != cells[index * 2 + 1];
 }
@@ -20,9 +32,7 @@ int resendCost(const FrameRenderer& r, int row, int from, int to) {
     int index = (row * kGridColumns + column) * 2;
     // Overlay: a cell never written shows the terminal's own content; a blank would erase it.
     if (r.overlay && r.shown[index] == 0 && r.shown[index + 1] == 0) return -1;
-    if (styleOfCell(r.shown[index], r.shown[index + 1], r.writer.mode) != r.writer.style) {
-      return -1;
-    }
+    if (cellStyle(r, &r.shown[index]) != r.writer.style) return -1;
     cost += static_cast<int>(cp437Utf8(r.shown[index]).size());
   }
   return cost;
@@ -48,7 +58,7 @@ void moveToCell(FrameRenderer& r, int row, int column) {
 void sendCell(FrameRenderer& r, const uint8_t* cells, int row, int column) {
   int index = (row * kGridColumns + column) * 2;
   moveToCell(r, row, column);
-  writeStyle(r.writer, styleOfCell(cells[index], cells[index + 1], r.writer.mode));
+  writeStyle(r.writer, cellStyle(r, &cells[index]));
   writeGlyph(r.writer, cells[index]);
   r.shown[index] = cells[index];
   r.shown[index + 1] = cells[index + 1];

@@ -181,13 +181,20 @@ TEST(FrameDiff, OverlayRestoredCellsInTheTerminalsOwnColours) {
   next.put(0, 2, "d", 0x70);
   EXPECT_EQ(visible(frame(r, next)), visible("\x1B[3H\x1B[30;47md"));
   // From an unknown state the reset alone gives the terminal's own colours.
-  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour, ColourMode::Monochrome}) {
+  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
     SCOPED_TRACE("colour mode " + std::to_string(static_cast<int>(mode)));
     AnsiWriter w;
     w.mode = mode;
-    writeStyle(w, styleOfCell(0, 0, mode));
+    TermStyle own;
+    own.foreground = kTerminalColour;
+    own.background = kTerminalColour;
+    writeStyle(w, own);
     EXPECT_EQ(visible(w.out), visible("\x1B[0m"));
   }
+  // Outside overlay the grid is the whole screen: a never-written cell stays black.
+  FrameRenderer full;
+  placeGrid(full, 80, 25);
+  EXPECT_NE(frame(full, blank).find("\x1B[0;30;40m "), std::string::npos);
 }
 
 struct ColourCase {
