@@ -48,9 +48,9 @@ std::vector<std::string_view> statusLines(std::string_view text) {
 
 // The colour displays' values of a window template: frame attribute (the flag byte stays) and
 // text attribute.
-void colourWindow(WindowSpec& spec, uint8_t frameAttribute, uint8_t textAttribute) {
-  spec.flags = static_cast<uint16_t>((spec.flags & 0xFF00) | frameAttribute);
-  spec.textAttr = textAttribute;
+void colourWindow(WindowSpec& layout, uint8_t frameAttribute, uint8_t textAttribute) {
+  layout.flags = static_cast<uint16_t>((layout.flags & 0xFF00) | frameAttribute);
+  layout.textAttr = textAttribute;
 }
 
 }  // namespace
