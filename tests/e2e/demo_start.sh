@@ -14,21 +14,7 @@ row() { pane | sed -n "$(($1 + 1))p"; }
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 [[ $(stat -c %a "$work/guide") == 755 ]] || fail "the built file is not mode 0755"
 
-cat >"$work/wrapper.sh" <<'WRAPPER'
-dir=$1
-echo MAIN-SCREEN-MARKER
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
-stty -g >"$dir/stty.before"
-"$dir/guide"
-echo "status=$?" >"$dir/status.tmp"
-stty -g >"$dir/stty.after"
-mv "$dir/status.tmp" "$dir/status"
-printf 'AFTER-MARKER'
-exec sleep 600
-WRAPPER
-
-tm new-session -d -s demo -x 80 -y 25 "env -u COLORTERM -u NO_COLOR bash $work/wrapper.sh $work" \; \
-  set -s escape-time 10 \; set -g status off
+run_wrapped demo 0 ./guide
 touch "$work/go"
 wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"
 

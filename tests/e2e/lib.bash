@@ -2,6 +2,7 @@
 # the work directory when the test ends), failure counting, and waiting for the screen.
 # The pane read by pane and pane_has is $pane_target (default v).
 command -v tmux >/dev/null || exit 77
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 socket="sd$$"
 tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
@@ -25,6 +26,16 @@ step() {
   shift
   tm send-keys -t "${pane_target:-v}" "${keys[@]}"
   wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
+}
+
+# run_wrapped SESSION FILLER COMMAND...: a new 80x25 tmux session running COMMAND (in $work, with
+# the terminal's default colours) through wrapper.bash, after FILLER lines of text.
+run_wrapped() {
+  local session=$1
+  shift
+  tm new-session -d -s "$session" -x 80 -y 25 \
+    "env -u COLORTERM -u NO_COLOR bash $e2e_dir/wrapper.bash $work $*" \; \
+    set -s escape-time 10 \; set -g status off
 }
 
 # After the program in the wrapper ended: it exited with 0, stty is as before, the shell's main

@@ -12,21 +12,7 @@ src=${SELFDOC_SOURCE_DIR:?}
 
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 
-cat >"$work/wrapper.sh" <<'EOF'
-dir=$1
-echo MAIN-SCREEN-MARKER
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
-cd "$dir"
-stty -g >"$dir/stty.before"
-./guide
-echo "status=$?" >"$dir/status.tmp"
-stty -g >"$dir/stty.after"
-mv "$dir/status.tmp" "$dir/status"
-printf 'AFTER-MARKER'
-exec sleep 600
-EOF
-tm new-session -d -s v -x 80 -y 25 "env -u COLORTERM -u NO_COLOR bash $work/wrapper.sh $work" \; \
-  set -s escape-time 10 \; set -g status off
+run_wrapped v 0 ./guide
 touch "$work/go"
 
 wait_for pane_has "Welcome to selfdoc" || { fail "no intro"; pane; }

@@ -12,10 +12,7 @@ printf '%s\n' "@document Viewer keys" "@topic Editable {save edit}" "alpha beta 
   "second line" "third line" "fourth" >"$work/keys.sdoc"
 "$bin/selfdoc" build "$work/keys.sdoc" -o "$work/keys" || { echo "build failed"; exit 1; }
 
-printf '%s\n' 'dir=$1' 'while [[ ! -e $dir/go ]]; do sleep 0.02; done' 'cd "$dir"' './keys' \
-  'echo "status=$?" >"$dir/status"' 'exec sleep 600' >"$work/wrapper.sh"
-tm new-session -d -s v -x 80 -y 25 "bash $work/wrapper.sh $work" \; \
-  set -s escape-time 10 \; set -g status off
+run_wrapped v 0 ./keys
 touch "$work/go"
 
 wait_for pane_has " Temas " || { fail "no menu"; pane; }

@@ -11,22 +11,7 @@ src="${SELFDOC_SOURCE_DIR:?}"
 
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 
-cat >"$work/wrapper.sh" <<'WRAPPER'
-dir=$1
-echo MAIN-SCREEN-MARKER
-for i in $(seq 1 20); do echo "filler-$i"; done
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
-stty -g >"$dir/stty.before"
-"$dir/guide" -s
-echo "status=$?" >"$dir/status.tmp"
-stty -g >"$dir/stty.after"
-mv "$dir/status.tmp" "$dir/status"
-printf 'AFTER-MARKER'
-exec sleep 600
-WRAPPER
-
-tm new-session -d -s over -x 80 -y 25 "env -u COLORTERM -u NO_COLOR bash $work/wrapper.sh $work" \; \
-  set -s escape-time 10 \; set -g status off
+run_wrapped over 20 ./guide -s
 wait_for pane_has "filler-20" || fail "the filler text did not appear"
 touch "$work/go"
 wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"

@@ -30,21 +30,7 @@ type_text() { tm send-keys -t v -l "$1"; }
 } >"$work/session.sdoc"
 "$bin/selfdoc" build "$work/session.sdoc" -o "$work/session" || { echo "build failed"; exit 1; }
 
-cat >"$work/wrapper.sh" <<'EOF'
-dir=$1; shift
-echo MAIN-SCREEN-MARKER
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
-cd "$dir"
-stty -g >"$dir/stty.before"
-"$@"
-echo "status=$?" >"$dir/status.tmp"
-stty -g >"$dir/stty.after"
-mv "$dir/status.tmp" "$dir/status"
-printf 'AFTER-MARKER'
-exec sleep 600
-EOF
-tm new-session -d -s v -x 80 -y 25 "bash $work/wrapper.sh $work $work/session" \; \
-  set -s escape-time 10 \; set -g status off
+run_wrapped v 0 $work/session
 touch "$work/go"
 
 # The intro first, then the status line and the menu.
