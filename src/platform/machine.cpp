@@ -4,7 +4,8 @@ namespace {
 
 uint64_t noMicroseconds(void*) { return 0; }
 void noOp(void*) {}
-bool noKey(void*, int) { return false; }
+// A wait finds an Esc (so every key loop ends), a poll finds nothing.
+bool escOnWait(void*, int timeoutMs) { return timeoutMs < 0; }
 uint16_t escKey(void*) { return 0x011B; }
 void noSleep(void*, uint32_t) {}
 const char* noEnvironment(void*, const char*) { return nullptr; }
@@ -14,7 +15,7 @@ const char* noEnvironment(void*, const char*) { return nullptr; }
 MachineBackend nullBackend() {
   MachineBackend b;
   b.present = noOp;
-  b.keyWaiting = noKey;
+  b.keyWaiting = escOnWait;
   b.takeKey = escKey;
   b.microseconds = noMicroseconds;
   b.sleepMicroseconds = noSleep;
