@@ -11,9 +11,13 @@ const uint8_t accentUpper[25] = {0x8E, 0x90, 0x99, 0x9A, 0x45, 0xA5, 0x80, 0x49,
                                  0x41, 0x41, 0x92, 0x45, 0x41, 0x45, 0x49, 0x49, 0x4F,
                                  0x4F, 0x55, 0x55, 0x59, 0x49, 0x4F, 0x55};
 
-KeyCode readKey() { return keyCodeOf(biosReadKey()); }
+KeyCode readKey() {
+  return keyCodeOf(biosReadKey());
+}
 
-uint16_t pollKey() { return biosKeyWaiting() ? 1 : 0; }
+uint16_t pollKey() {
+  return biosKeyWaiting() ? 1 : 0;
+}
 
 uint16_t upperChar(uint16_t code) {
   if (code >= 33 && code <= 127) return (code >= 'a' && code <= 'z') ? code - 0x20 : code;
@@ -34,8 +38,12 @@ char* upperString(char* text) {
   return text;
 }
 
-void beep(uint16_t, uint16_t) { biosBell(); }
+void beep(uint16_t, uint16_t) {
+  biosBell();
+}
 
 // Two bursts on the PC speaker blend into one bell on a terminal; ringing it twice in a row
 // only doubles the noise.
-void warnBeep() { beep(5, 220); }
+void warnBeep() {
+  beep(5, 220);
+}

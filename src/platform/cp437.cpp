@@ -6,7 +6,7 @@
 namespace {
 
 constexpr char32_t kLow[32] = {
-    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -99,9 +99,13 @@ constexpr std::array<ReverseEntry, 129> kReverse = [] {
 
 }  // namespace
 
-char32_t cp437ToUnicode(uint8_t b) { return unicodeOf(b); }
+char32_t cp437ToUnicode(uint8_t b) {
+  return unicodeOf(b);
+}
 
-std::string_view cp437Utf8(uint8_t b) { return {kGlyphs[b].bytes, kGlyphs[b].length}; }
+std::string_view cp437Utf8(uint8_t b) {
+  return {kGlyphs[b].bytes, kGlyphs[b].length};
+}
 
 int cp437FromUnicode(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
@@ -111,4 +115,6 @@ int cp437FromUnicode(char32_t c) {
   return -1;
 }
 
-int encodeUtf8(char32_t c, char* out) { return encode(c, out); }
+int encodeUtf8(char32_t c, char* out) {
+  return encode(c, out);
+}

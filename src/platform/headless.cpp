@@ -5,7 +5,9 @@
 
 namespace {
 
-Headless& self(void* context) { return *static_cast<Headless*>(context); }
+Headless& self(void* context) {
+  return *static_cast<Headless*>(context);
+}
 
 void present(void* context) {
   Headless& h = self(context);
@@ -38,9 +40,15 @@ uint16_t takeKey(void* context) {
   std::abort();
 }
 
-uint64_t microseconds(void* context) { return self(context).now; }
-void sleepFor(void* context, uint32_t duration) { self(context).now += duration; }
-void bell(void* context) { ++self(context).bells; }
+uint64_t microseconds(void* context) {
+  return self(context).now;
+}
+void sleepFor(void* context, uint32_t duration) {
+  self(context).now += duration;
+}
+void bell(void* context) {
+  ++self(context).bells;
+}
 
 const char* environment(void* context, const char* name) {
   Headless& h = self(context);

@@ -2,14 +2,24 @@
 
 namespace {
 
-uint64_t noMicroseconds(void*) { return 0; }
+uint64_t noMicroseconds(void*) {
+  return 0;
+}
 void noOp(void*) {}
 // A wait finds an Esc (so every key loop ends), a poll finds nothing.
-bool escOnWait(void*, int timeoutMs) { return timeoutMs < 0; }
-uint16_t escKey(void*) { return 0x011B; }
+bool escOnWait(void*, int timeoutMs) {
+  return timeoutMs < 0;
+}
+uint16_t escKey(void*) {
+  return 0x011B;
+}
 void noSleep(void*, uint32_t) {}
-const char* noEnvironment(void*, const char*) { return nullptr; }
-[[noreturn]] void stop(void*) { __builtin_trap(); }
+const char* noEnvironment(void*, const char*) {
+  return nullptr;
+}
+[[noreturn]] void stop(void*) {
+  __builtin_trap();
+}
 
 // Until a backend is installed the machine has no display and no keyboard.
 MachineBackend nullBackend() {
@@ -36,7 +46,9 @@ uint64_t epochMicroseconds = 0;
 
 }  // namespace
 
-MachineState& machine() { return state; }
+MachineState& machine() {
+  return state;
+}
 
 void installBackend(const MachineBackend& backend) {
   state = MachineState{};
@@ -44,19 +56,33 @@ void installBackend(const MachineBackend& backend) {
   epochMicroseconds = backend.microseconds(backend.context);
 }
 
-uint16_t biosEquipmentWord() { return state.equipmentWord; }
-uint8_t biosVideoMode() { return state.videoMode; }
-uint16_t biosColumnsWord() { return state.columnsWord; }
+uint16_t biosEquipmentWord() {
+  return state.equipmentWord;
+}
+uint8_t biosVideoMode() {
+  return state.videoMode;
+}
+uint16_t biosColumnsWord() {
+  return state.columnsWord;
+}
 
-void biosSetCursorShape(uint16_t shape) { state.cursorShape = shape; }
-uint16_t biosCursorShape() { return state.cursorShape; }
+void biosSetCursorShape(uint16_t shape) {
+  state.cursorShape = shape;
+}
+uint16_t biosCursorShape() {
+  return state.cursorShape;
+}
 
 void biosSetCursorPosition(int column, int row) {
   state.cursorColumn = static_cast<uint8_t>(column);
   state.cursorRow = static_cast<uint8_t>(row);
 }
-int biosCursorColumn() { return state.cursorColumn; }
-int biosCursorRow() { return state.cursorRow; }
+int biosCursorColumn() {
+  return state.cursorColumn;
+}
+int biosCursorRow() {
+  return state.cursorRow;
+}
 
 uint32_t biosTickCount() {
   uint64_t elapsed = state.backend.microseconds(state.backend.context) - epochMicroseconds;
@@ -64,7 +90,9 @@ uint32_t biosTickCount() {
   return static_cast<uint32_t>(static_cast<unsigned __int128>(elapsed) * 182065u / 10000000000u);
 }
 
-bool biosKeyWaiting() { return state.backend.keyWaiting(state.backend.context, 0); }
+bool biosKeyWaiting() {
+  return state.backend.keyWaiting(state.backend.context, 0);
+}
 
 uint16_t biosReadKey() {
   MachineBackend& b = state.backend;
@@ -76,9 +104,13 @@ uint16_t biosReadKey() {
   return word;
 }
 
-void biosBell() { state.backend.bell(state.backend.context); }
+void biosBell() {
+  state.backend.bell(state.backend.context);
+}
 
-void presentFrame() { state.backend.present(state.backend.context); }
+void presentFrame() {
+  state.backend.present(state.backend.context);
+}
 
 void sleepMicroseconds(uint32_t duration) {
   state.backend.present(state.backend.context);

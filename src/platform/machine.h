@@ -57,7 +57,9 @@ void installBackend(const MachineBackend& backend);
 
 // The text video buffer: 80 x 25 cells of (character, attribute), row-major. Colour (B800h) and
 // monochrome (B000h) segments both address this grid.
-inline uint8_t* videoCells() { return machine().cells; }
+inline uint8_t* videoCells() {
+  return machine().cells;
+}
 
 // Interrupt 11h and 10h/0Fh, and the columns word at 0040:004A.
 uint16_t biosEquipmentWord();

@@ -23,7 +23,9 @@ Window root;
 
 }  // namespace
 
-Window* rootWindow() { return &root; }
+Window* rootWindow() {
+  return &root;
+}
 
 void initScreen() {
   screenColumns = 80;
@@ -69,12 +71,20 @@ uint16_t mapAttribute(uint16_t attr) {
   return a;
 }
 
-void showCursor(uint16_t show) { biosSetCursorShape(show ? savedCursorShape : 0x2000); }
+void showCursor(uint16_t show) {
+  biosSetCursorShape(show ? savedCursorShape : 0x2000);
+}
 
-uint16_t cursorColumn() { return static_cast<uint16_t>(biosCursorColumn() + 1); }
-uint16_t cursorRow() { return static_cast<uint16_t>(biosCursorRow() + 1); }
+uint16_t cursorColumn() {
+  return static_cast<uint16_t>(biosCursorColumn() + 1);
+}
+uint16_t cursorRow() {
+  return static_cast<uint16_t>(biosCursorRow() + 1);
+}
 
-void calibrateDelay() { delayCount = 1000; }
+void calibrateDelay() {
+  delayCount = 1000;
+}
 
 void delayLoop(uint32_t count) {
   if (delayCount == 0 || count == 0) {

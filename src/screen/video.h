@@ -10,10 +10,10 @@ struct FrameStyle;
 struct Window {
   Window* below = nullptr;
   Window* above = nullptr;
-  int16_t width = 0;   // columns, frame included
-  int16_t height = 0;  // rows, frame included
-  int16_t left = 0;    // 0-based
-  int16_t top = 0;     // 0-based
+  int16_t width = 0;              // columns, frame included
+  int16_t height = 0;             // rows, frame included
+  int16_t left = 0;               // 0-based
+  int16_t top = 0;                // 0-based
   uint8_t* savedCells = nullptr;  // the cells under the window and its shadow, row by row
   uint16_t savedColumn = 0;       // cursor (1-based) when the window was opened
   uint16_t savedRow = 0;

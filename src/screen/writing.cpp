@@ -142,4 +142,6 @@ void setCursorAt(int column, int row) {
   biosSetCursorPosition(clamp(column - 1), clamp(row - 1));
 }
 
-void setCursor(int x, int y) { setCursorAt(currentWindow->left + x, currentWindow->top + y); }
+void setCursor(int x, int y) {
+  setCursorAt(currentWindow->left + x, currentWindow->top + y);
+}

@@ -78,8 +78,8 @@ TEST(MapAttribute, ColourMergesTheWindowBackground) {
 TEST(MapAttribute, MonochromeFoldsColours) {
   Headless h;
   start(h, {kEquipmentColour80, 2, nullptr, 0, 0});
-  const uint16_t cases[][2] = {{0x1E, 0x7F}, {0x71, 0x77}, {0x70, 0x70}, {0x0F, 0x0F},
-                               {0x08, 0x08}, {0x9E, 0xFF}};
+  const uint16_t cases[][2] = {{0x1E, 0x7F}, {0x71, 0x77}, {0x70, 0x70},
+                               {0x0F, 0x0F}, {0x08, 0x08}, {0x9E, 0xFF}};
   for (auto [in, out] : cases) EXPECT_EQ(mapAttribute(in), out) << std::hex << in;
   writeText(1, 1, 0x1E, "x");
   EXPECT_EQ(mapAttribute(0), 0x7F);  // what the last string write left

@@ -29,11 +29,15 @@ class Writing : public testing::Test {
 }  // namespace
 
 TEST_F(Writing, HotLetterMarkup) {
-  writeScreenText(1, 1, 0x70, "\x01" "F\x01ind text   <F7>");
+  writeScreenText(1, 1, 0x70,
+                  "\x01"
+                  "F\x01ind text   <F7>");
   EXPECT_EQ(screenLine(0, 0, 17), "Find text   <F7> ");
   EXPECT_EQ(attributeRows({{'#', 0x70}, {'*', 0x78}, {'.', 0x07}}, 0, 1, 0, 17)[0],
             "*###############.");
-  EXPECT_EQ(visibleLength("\x01" "F\x01ind text   <F7>"), 16);
+  EXPECT_EQ(visibleLength("\x01"
+                          "F\x01ind text   <F7>"),
+            16);
 }
 
 TEST_F(Writing, MarksTable) {
@@ -43,13 +47,42 @@ TEST_F(Writing, MarksTable) {
     const char* shown;
     uint8_t attrs[3];
   } cases[] = {
-      {"a\x02" "b", 0x1E, "ab", {0x1E, 0x69}},
-      {"a\x03" "Ab", 0x70, "ab", {0x70, 0x71}},
-      {"a\x03" "Ab\x03@c", 0x70, "abc", {0x70, 0x71, 0x70}},
-      {"a\x03\x00" "b", 0x70, "a", {0x70}},
-      {"a\x03\x10" "b", 0x70, "ab", {0x70, 0x70}},  // 0x01-0x3F select nothing
-      {"a\x03" "Qb", 0x07, "ab", {0x07, 0x11}},  // past "O" the value reaches the background
-      {"\x01" "a\x01" "b", 0x17, "ab", {0x1F, 0x17}},
+      {"a\x02"
+       "b",
+       0x1E,
+       "ab",
+       {0x1E, 0x69}},
+      {"a\x03"
+       "Ab",
+       0x70,
+       "ab",
+       {0x70, 0x71}},
+      {"a\x03"
+       "Ab\x03@c",
+       0x70,
+       "abc",
+       {0x70, 0x71, 0x70}},
+      {"a\x03\x00"
+       "b",
+       0x70,
+       "a",
+       {0x70}},
+      {"a\x03\x10"
+       "b",
+       0x70,
+       "ab",
+       {0x70, 0x70}},  // 0x01-0x3F select nothing
+      {"a\x03"
+       "Qb",
+       0x07,
+       "ab",
+       {0x07, 0x11}},  // past "O" the value reaches the background
+      {"\x01"
+       "a\x01"
+       "b",
+       0x17,
+       "ab",
+       {0x1F, 0x17}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -67,16 +100,29 @@ TEST_F(Writing, VisibleLengthSkipsMarksAndTheirArguments) {
     std::string_view text;
     int cells;
   } cases[] = {
-      {"abc", 3},           {"\x01" "a\x01", 1},    {"\x03" "Aab", 2},
-      {"\x04xab", 2},       {"a\x03", 1},           {std::string_view("a\x03\0b", 4), 1},
-      {"\x02\x02", 0},      {"", 0},
+      {"abc", 3},
+      {"\x01"
+       "a\x01",
+       1},
+      {"\x03"
+       "Aab",
+       2},
+      {"\x04xab", 2},
+      {"a\x03", 1},
+      {std::string_view("a\x03\0b", 4), 1},
+      {"\x02\x02", 0},
+      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(visibleLength(c.text), c.cells) << c.text;
 }
 
 TEST_F(Writing, MaxCellsCountsCharactersOnly) {
   enterWindow();
-  writeTextClipped(1, 1, 0x07, "ab\x01" "cd\x01" "ef", 5);
+  writeTextClipped(1, 1, 0x07,
+                   "ab\x01"
+                   "cd\x01"
+                   "ef",
+                   5);
   EXPECT_EQ(screenLine(6, 11, 6), "abcde ");
   EXPECT_EQ(cellAttribute(13, 6), 0x1F);
   EXPECT_EQ(cellAttribute(15, 6), 0x17);

@@ -11,7 +11,7 @@
 
 // Rows [top, top + count) of columns [left, left + width), as UTF-8.
 std::vector<std::string> screenLines(int top = 0, int count = kGridRows, int left = 0,
-                                    int width = kGridColumns);
+                                     int width = kGridColumns);
 std::string screenLine(int row, int left = 0, int width = kGridColumns);
 
 // The same area with each cell's attribute shown by its legend character ('?' when the
