@@ -1,9 +1,6 @@
 # selfdoc_library(NAME DEPS...): the static library selfdoc_NAME from every .cpp in src/NAME.
 function(selfdoc_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  if(NOT sources)
-    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
   add_library(selfdoc_${name} STATIC ${sources})
   target_include_directories(selfdoc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   foreach(dep IN LISTS ARGN)

@@ -8,7 +8,6 @@
 
 #include "app/document.h"
 #include "app/save_entry.h"
-#include "app/startup.h"
 #include "print/print_job.h"
 #include "screen/video.h"
 #include "screen/writing.h"
@@ -423,6 +422,20 @@ bool openEntryWindow(EntryWindow& w) {
   return true;
 }
 
+// The steps every shown entry takes: a view made from the template over text, the window run
+// on it, then the view and text (the caller's heap copy) freed.
+KeyCode showText(const EntryRecord* record, char* text, char* searchText, bool options) {
+  KeyCode result = 0;
+  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
+    view->text = text;
+    result = runEntryWindow(view, record, searchText, options);
+    releaseText(view);
+    delete view;
+  }
+  free(text);
+  return result;
+}
+
 }  // namespace
 
 KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchText, bool options) {
@@ -443,15 +456,11 @@ KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchTe
 }
 
 KeyCode showEntry(const EntryRecord* record, char* searchText, bool options) {
-  auto* view = new (std::nothrow) TextView(textViewTemplate);
-  if (!view) return 0;
-  KeyCode result = 0;
-  if (char* text = readEntryText(*record)) {
-    view->text = text;
-    result = runEntryWindow(view, record, searchText, options);
-    free(text);
-  }
-  releaseText(view);
-  delete view;
-  return result;
+  char* text = readEntryText(*record);
+  return text ? showText(record, text, searchText, options) : 0;
+}
+
+void showEntryByKey(int16_t key) {
+  if (key == 0) return;
+  if (char* text = findEntryByKey(key, entryBuffer)) showText(&entryBuffer, text, nullptr, false);
 }

@@ -28,3 +28,6 @@ KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchTe
 // Reads the record's text, shows it with runEntryWindow on a fresh view and frees both again.
 // Returns what runEntryWindow returned, or 0 when there was no memory or no text.
 KeyCode showEntry(const EntryRecord* record, char* searchText, bool options);
+// Shows the entry whose menuKey is key in an entry window without options (the intro and the
+// edit help); key 0 does nothing.
+void showEntryByKey(int16_t key);

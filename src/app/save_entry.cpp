@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/search.h"
+#include "app/prompt_text.h"
 #include "screen/video.h"
 #include "text/text_view.h"
 #include "ui/input_field.h"

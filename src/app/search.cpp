@@ -1,7 +1,5 @@
 #include "app/search.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -9,18 +7,14 @@
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "app/prompt_text.h"
 #include "doc/locate.h"
-#include "screen/writing.h"
-#include "ui/message_box.h"
 
 char searchText[65] = "";
 int32_t lastMatchIndex = 0;
 OptionMenuSpec searchMenuSpec = {.count = 2, .flags = MenuRemember};
 
 namespace {
-
-constexpr FieldSpec promptFieldSpec = {
-    .column = 3, .row = 1, .width = 53, .maxLen = 53, .typeFlags = FieldFileName};
 
 // upperChar for every byte, so the search folds a text with one table look-up a byte.
 const std::array<uint8_t, 256>& upperTable() {
@@ -106,22 +100,6 @@ int entryMatches(const EntryRecord& record, const FoldedPattern& pattern) {
   return found;
 }
 
-// Only a regular file can be overwritten (the save refuses anything else).
-bool regularFileExists(const char* name) {
-  struct stat status;
-  return stat(name, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// The reader's yes replaces the file later, by the save's rename: the old file stays until the
-// new text is safely written.
-int askOverwrite(const char* name) {
-  ItemList message;
-  newMessage(&message);
-  addMessageLine(&message, brightAttr | AlignCentre, "Do you want to overwrite");
-  addMessageLinef(&message, brightAttr | AlignCentre, "%.20s (Y/N)? ", name);
-  return showMessage(&message, "File exists", 0x11, 4);
-}
-
 // F10 in a topics menu: the two-item search menu; false when the reader left it.
 bool chooseSearch() {
   MenuItem items[2] = {optionItems[0], optionItems[1]};
@@ -148,21 +126,6 @@ int searchEntries(const char* text, EntryRecord* record, int restart) {
   }
   lastMatchIndex = -1;
   return 0;
-}
-
-int promptText(char* buffer, const char* title, uint16_t fieldType, int maxLength,
-               int confirmOverwrite) {
-  if (!openWindow(&promptWindowSpec)) return 0;
-  drawTitle(title);
-  setCursor(2, 1);
-  FieldSpec field = promptFieldSpec;
-  field.maxLen = static_cast<uint8_t>(maxLength);
-  field.typeFlags = fieldType;
-  int confirmed = editField(&field, buffer) == KeyEnter;
-  if (confirmed && fieldType == FieldFileName && confirmOverwrite && regularFileExists(buffer))
-    confirmed = askOverwrite(buffer);
-  closeWindow();
-  return confirmed;
 }
 
 KeyCode handleSearchKey(KeyCode key) {

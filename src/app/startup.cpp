@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
-#include "text/text_view.h"
 #include "ui/option_menu.h"
 
 bool overlayMode = false;
@@ -89,19 +87,6 @@ void startScreen() {
   uint16_t titleAttribute = titleRowAttribute();
   if (!monoDisplay) applyColourSetUp();
   paintBackground(titleAttribute);
-}
-
-void showEntryByKey(int16_t key) {
-  if (key == 0) return;
-  char* text = findEntryByKey(key, entryBuffer);
-  if (!text) return;
-  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
-    view->text = text;
-    runEntryWindow(view, &entryBuffer, nullptr, false);
-    releaseText(view);
-    delete view;
-  }
-  std::free(text);
 }
 
 void paintStatusLine(int16_t key) {

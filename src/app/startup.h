@@ -27,8 +27,6 @@ void showIntroAndStatus();                      // the intro entry, then the sta
 void runTopics();                               // the top-level topics menu, until Esc
 void shutDown();  // close the document; unless overlay, restore the screen
 
-// Shows the entry whose menuKey is key in an entry window without options; key 0 does nothing.
-void showEntryByKey(int16_t key);
 // Paints the entry whose menuKey is key on the bottom rows, its last line on the bottom row; a
 // text of more lines than the screen has rows shows its last lines. Key 0 does nothing.
 void paintStatusLine(int16_t key);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "input/keyboard.h"
+#include "list/item_list.h"
 #include "screen/windows.h"
-#include "ui/item_list.h"
 #include "ui/list_menu.h"
 
 // Templates copied by every topics menu; start-up sets their colours on colour displays.

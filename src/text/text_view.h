@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/item_list.h"
+#include "list/item_list.h"
 
 // One line: a StoreInline node of TextView::lines, allocated with room for exactly its text.
 // Walk the lines from firstLine(view) through next.

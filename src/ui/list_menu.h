@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "input/keyboard.h"
-#include "ui/item_list.h"
+#include "list/item_list.h"
 
 // Flags passed to drawItem.
 inline constexpr uint16_t DrawSingleRow = 0x01;

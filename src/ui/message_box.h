@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "list/item_list.h"
 #include "screen/windows.h"
-#include "ui/item_list.h"
 
 // The payload of one node of a message list.
 struct MessageLine {

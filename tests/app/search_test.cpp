@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/document.h"
+#include "app/prompt_text.h"
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "support/screen_text.h"

@@ -1,4 +1,4 @@
-#include "ui/item_list.h"
+#include "list/item_list.h"
 
 #include <cstdlib>
 #include <cstring>
