@@ -13,6 +13,7 @@
 #include "app/entry_window.h"
 #include "input/keyboard.h"
 #include "support/screen_text.h"
+#include "support/working_directory.h"
 #include "text/text_view.h"
 #include "viewer_document.h"
 
@@ -91,7 +92,7 @@ TEST(SaveEntry, OverwriteQuestion) {
     startHeadlessScreen(h);
     TempDirectory dir;
     writeFileBytes(dir.file("old.txt"), "old contents");
-    chmod(dir.file("old.txt").c_str(), 0640);
+    ASSERT_EQ(chmod(dir.file("old.txt").c_str(), 0640), 0);
     LoadedView loaded("new");
     KeyLog log;
     typeName(h, dir.file("old.txt"), c.answer);
@@ -110,7 +111,7 @@ TEST(SaveEntry, ANameThatIsALinkSavesIntoTheFileItLeadsTo) {
   Headless h;
   startHeadlessScreen(h);
   TempDirectory dir;
-  mkdir(dir.file("real").c_str(), 0755);
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
   writeFileBytes(dir.file("real/notes.txt"), "old contents");
   ASSERT_EQ(symlink("real/notes.txt", dir.file("link.txt").c_str()), 0);
   LoadedView loaded("new");
@@ -131,13 +132,13 @@ TEST(SaveEntry, QuestionShowsTheNameCutToTwentyCharacters) {
   TempDirectory dir;
   std::string name = "abcdefghijklmnopqrstuvwxyz.txt";
   writeFileBytes(dir.file(name), "x");
-  chdir(dir.path().c_str());
+  WorkingDirectory cwd(dir.path());
+  ASSERT_TRUE(cwd.entered());
   LoadedView loaded("new");
   KeyLog log;
   typeName(h, name, {'n'});
   saveEntry(&loaded.view);
   EXPECT_TRUE(screenShows(log, "abcdefghijklmnopqrst (Y/N)?"));
-  chdir("/");
 }
 
 TEST(SaveEntry, EscAtThePromptWritesNothing) {
@@ -171,14 +172,14 @@ void expectFailure(const std::string& name, const std::string& directory,
 
 TEST(SaveEntry, EmptyNameFails) {
   TempDirectory dir;
-  chdir(dir.path().c_str());
+  WorkingDirectory cwd(dir.path());
+  ASSERT_TRUE(cwd.entered());
   expectFailure("", dir.path(), {});
-  chdir("/");
 }
 
 TEST(SaveEntry, DirectoryNameFails) {
   TempDirectory dir;
-  mkdir(dir.file("sub").c_str(), 0755);
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
   expectFailure(dir.file("sub"), dir.path(), {"sub"});
   EXPECT_TRUE(directoryEntries(dir.file("sub")).empty());
 }
@@ -207,7 +208,7 @@ TEST(SaveEntry, MissingDirectoryFails) {
 TEST(SaveEntry, ReadOnlyDirectoryFails) {
   TempDirectory dir;
   writeFileBytes(dir.file("keep.txt"), "kept");
-  chmod(dir.path().c_str(), 0555);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   if (geteuid() != 0) {
     expectFailure(dir.file("new.txt"), dir.path(), {"keep.txt"});
     return;
@@ -225,7 +226,7 @@ TEST(SaveEntry, ReadOnlyFileIsKept) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop root";
   TempDirectory dir;
   writeFileBytes(dir.file("locked.txt"), "locked");
-  chmod(dir.file("locked.txt").c_str(), 0444);
+  ASSERT_EQ(chmod(dir.file("locked.txt").c_str(), 0444), 0);
   Headless h;
   startHeadlessScreen(h);
   LoadedView loaded("new");

@@ -1,6 +1,7 @@
 #include "viewer_document.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,7 +64,8 @@ ViewerDocument::~ViewerDocument() {
 
 TempDirectory::TempDirectory() {
   char name[] = "/tmp/selfdoc-viewer-dir-XXXXXX";
-  path_ = mkdtemp(name);
+  if (mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
+  path_ = name;
 }
 
 TempDirectory::~TempDirectory() {
@@ -81,6 +83,9 @@ std::string readFileBytes(const std::string& path) {
 void writeFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  // A fixture that was never written would test something else than its test says.
+  if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 std::vector<std::string> directoryEntries(const std::string& path) {

@@ -2,7 +2,6 @@
 // of any bytes) and random key scripts through the topics menu, its entry windows, searches,
 // saves and prints: each run must end with every window closed and the screen as it was.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "support/screen_text.h"
+#include "support/working_directory.h"
 #include "viewer_document.h"
 
 namespace {
@@ -59,8 +59,8 @@ const KeyCode kKeys[] = {KeyEnter,     KeyEsc,   KeyDown,     KeyUp,        KeyP
 
 TEST(ViewerRobustness, RandomDocumentsAndKeysLeaveTheScreenAsItWas) {
   TempDirectory dir;
-  char* previous = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  WorkingDirectory cwd(dir.path());
+  ASSERT_TRUE(cwd.entered());
   for (int seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(static_cast<uint32_t>(seed));
@@ -84,8 +84,6 @@ TEST(ViewerRobustness, RandomDocumentsAndKeysLeaveTheScreenAsItWas) {
     EXPECT_EQ(menuNesting, 0);
     EXPECT_EQ(gridSnapshot(), before);
   }
-  ASSERT_EQ(chdir(previous), 0);
-  free(previous);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File memoryFile(const std::string& bytes) {
   File f(std::tmpfile());
-  std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-  std::fflush(f.get());
+  // A file left short would be located as another image than the test built.
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
+      std::fflush(f.get()) != 0)
+    ADD_FAILURE() << "cannot write the temporary file";
   return f;
 }
 

@@ -15,7 +15,6 @@ row() { pane | sed -n "$(($1 + 1))p"; }
 [[ $(stat -c %a "$work/guide") == 755 ]] || fail "the built file is not mode 0755"
 
 run_wrapped demo 0 ./guide
-touch "$work/go"
 wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"
 
 title="selfdoc · the User Guide"

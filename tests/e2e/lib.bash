@@ -9,6 +9,15 @@ tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
+# new_session NAME COMMAND: an 80x25 pane running COMMAND. The options come before the session,
+# so that the command starts on a terminal of its final size; a pane whose command has ended
+# stays as the command left it (no notice added), for the checks that follow.
+new_session() {
+  tm start-server \; set -s escape-time 10 \; set -g status off \; \
+    set -g remain-on-exit on \; set -g remain-on-exit-format '' \; \
+    new-session -d -s "$1" -x 80 -y 25 "$2"
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -27,15 +36,23 @@ step() {
   tm send-keys -t "${pane_target:-v}" "${keys[@]}"
   wait_for pane_has "$1" || { fail "after '${keys[*]}': no '$1' on the screen"; pane; }
 }
+# step_gone KEYS... -- TEXT: sends the keys, then waits until TEXT has left the screen (for a
+# window closing over one that already shows what comes next).
+step_gone() {
+  local keys=()
+  while [[ $1 != -- ]]; do keys+=("$1"); shift; done
+  shift
+  tm send-keys -t "${pane_target:-v}" "${keys[@]}"
+  wait_for pane_lacks "$1" || { fail "after '${keys[*]}': '$1' is still on the screen"; pane; }
+}
+pane_lacks() { ! pane_has "$1"; }
 
-# run_wrapped SESSION FILLER COMMAND...: a new 80x25 tmux session running COMMAND (in $work, with
-# the terminal's default colours) through wrapper.bash, after FILLER lines of text.
+# run_wrapped SESSION FILLER COMMAND...: a new session running COMMAND (in $work, with the
+# terminal's default colours) through wrapper.bash, after FILLER lines of text.
 run_wrapped() {
   local session=$1
   shift
-  tm new-session -d -s "$session" -x 80 -y 25 \
-    "env -u COLORTERM -u NO_COLOR bash $e2e_dir/wrapper.bash $work $*" \; \
-    set -s escape-time 10 \; set -g status off
+  new_session "$session" "env -u COLORTERM -u NO_COLOR bash $e2e_dir/wrapper.bash $work $*"
 }
 
 # After the program in the wrapper ended: it exited with 0, stty is as before, the shell's main

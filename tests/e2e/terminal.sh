@@ -8,40 +8,36 @@ source "$(dirname "$0")/lib.bash"
 probe="${SELFDOC_BIN:?}/tests/terminal_probe"
 [[ -x $probe ]] || { echo "missing $probe"; exit 1; }
 
-# The pane's program: prints a marker on the main screen, waits for the go file (so that tmux
-# has its final size), runs the probe between two stty snapshots, then stays.
+# The pane's program: prints a marker on the main screen and runs the probe between two stty
+# snapshots; the pane stays after it (new_session).
 cat >"$work/wrapper.sh" <<'EOF'
 dir=$1; shift
 echo MAIN-SCREEN-MARKER
 if [[ ${2-} == overlay ]]; then for i in $(seq 2 24); do echo "filler-$i"; done; fi
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
 stty -g >"$dir/stty.before"
 PROBE_PID_FILE="$dir/pid" "$@"
 echo "status=$?" >"$dir/status.tmp"
 stty -g >"$dir/stty.after"
 mv "$dir/status.tmp" "$dir/status"
 printf 'AFTER-MARKER'
-exec sleep 600
 EOF
 
 # For the stop test: job control on, so that SIGTSTP stops the probe and the shell takes the
-# terminal back until the resume file appears and `fg` continues it.
+# terminal back until a line is typed, and `fg` continues it.
 cat >"$work/stop-wrapper.sh" <<'EOF'
 set -m
 dir=$1; shift
 echo MAIN-SCREEN-MARKER
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
 stty -g >"$dir/stty.before"
 PROBE_PID_FILE="$dir/pid" "$@"
 stty -g >"$dir/stty.stopped"
 echo STOPPED-MARKER
-while [[ ! -e $dir/resume ]]; do sleep 0.02; done
+read -r
 fg >/dev/null
 echo "status=$?" >"$dir/status.tmp"
 stty -g >"$dir/stty.after"
 mv "$dir/status.tmp" "$dir/status"
 printf 'AFTER-MARKER'
-exec sleep 600
 EOF
 
 # start NAME ENV... -- PROBE-ARGS...: a session NAME running the probe with that environment.
@@ -53,13 +49,7 @@ start() {
   mkdir -p "$work/$name"
   local wrapper=${WRAPPER:-wrapper.sh}
   local command="env -u COLORTERM -u NO_COLOR ${env[*]} bash $work/$wrapper $work/$name $probe $*"
-  if tm has-session 2>/dev/null; then
-    tm new-session -d -s "$name" -x 80 -y 25 "$command"
-  else
-    tm new-session -d -s "$name" -x 80 -y 25 "$command" \; set -s escape-time 10 \; \
-      set -g status off
-  fi
-  touch "$work/$name/go"
+  new_session "$name" "$command"
   wait_for test -s "$work/$name/pid" || fail "$name: the probe did not start"
   wait_for pane_has "$name" "count=0" || fail "$name: the probe drew nothing"
 }
@@ -201,7 +191,7 @@ if wait_for pane_has stop STOPPED-MARKER; then
 else
   fail "stop: SIGTSTP did not stop the probe with the terminal given back"
 fi
-touch "$work/stop/resume"
+tm send-keys -t stop Enter
 wait_for pane_has stop "count=0" || fail "stop: no repaint after going on"
 tm send-keys -t stop x
 wait_for pane_has stop "count=1 last=0078" || fail "stop: keys lost after going on"

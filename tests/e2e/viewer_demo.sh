@@ -13,7 +13,6 @@ src=${SELFDOC_SOURCE_DIR:?}
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 
 run_wrapped v 0 ./guide
-touch "$work/go"
 
 wait_for pane_has "Welcome to selfdoc" || { fail "no intro"; pane; }
 step Enter -- " Temas "
@@ -44,7 +43,7 @@ pane_has "MÜLLER" || fail "search: the next entry does not show the word"
 step F10 -- "Save entry"
 step s -- " Save as what file? "
 tm send-keys -t v -l "topics.txt"
-step Enter -- "─ The topics menu ─"
+step_gone Enter -- " Save as what file? "
 wait_for test -s "$work/topics.txt" || fail "save: no file"
 grep -q $'^The topics menu lists the entries of the document. Move the bar with\r$' \
   "$work/topics.txt" || fail "save: the first line is not there with CR LF"

@@ -13,7 +13,6 @@ printf '%s\n' "@document Viewer keys" "@topic Editable {save edit}" "alpha beta 
 "$bin/selfdoc" build "$work/keys.sdoc" -o "$work/keys" || { echo "build failed"; exit 1; }
 
 run_wrapped v 0 ./keys
-touch "$work/go"
 
 wait_for pane_has " Temas " || { fail "no menu"; pane; }
 step Enter -- "─ Editable ─"
@@ -24,28 +23,30 @@ step IC Y -- "XYlpha beta gamma"
 step End BSpace -- "XYlpha beta gamm "
 step Home DC -- "│ Ylpha beta gamm "
 step C-Right C-t -- "Ylpha  gamm "
-step Down C-End -- "│ second "
-pane_has "second line" && fail "Ctrl+End left the rest of the line"
-step Down C-y -- "│ fourth"
-pane_has "third line" && fail "Ctrl+Y left the line"
+step_gone Down C-End -- "second line"
+pane_has "│ second " || fail "Ctrl+End took more than the rest of the line"
+step_gone Down C-y -- "third line"
+pane_has "│ fourth" || fail "Ctrl+Y took more than the line"
 step Home Z Enter -- "│ Z "
 step C-p C-l -- "│ ♀fourth"
-step F2 M-x -- "│ ♀fourth"
-# Ctrl+Z moves the text up a row once the cursor is in the top row; Ctrl+W brings it back.
-step C-PPage C-z -- "│ second "
-pane_has "Ylpha" && fail "Ctrl+Z did not move the text up"
+# Ctrl+Z moves the text up a row once the cursor is in the top row; Ctrl+W brings it back. F2
+# and Alt+X before them insert nothing: the line is as it was once Ctrl+Z has shown.
+tm send-keys -t v F2 M-x
+step_gone C-PPage C-z -- "Ylpha"
+pane_has "│ ♀fourth " || fail "F2 or Alt+X changed the text"
+pane_has "│ second " || fail "Ctrl+Z moved the text more than a row"
 step C-w -- "│ Ylpha  gamm "
 step F10 -- "Save entry"
 step s -- " Save as what file? "
 tm send-keys -t v -l "edited.txt"
-step Enter -- "─ Editable ─"
+step_gone Enter -- " Save as what file? "
 wait_for test -s "$work/edited.txt" || fail "save: no file"
 # A text that ends with a line feed has one more, empty, line; the compiler decides that.
 printf 'Ylpha  gamm\r\nsecond\r\nZ\r\n\x0cfourth\r\n' >"$work/want.txt"
 [[ $(tail -c 4 "$work/edited.txt" | od -An -c | tr -d ' ') == '\r\n\r\n' ]] &&
   printf '\r\n' >>"$work/want.txt"
 cmp -s "$work/edited.txt" "$work/want.txt" || fail "edited text: $(od -c "$work/edited.txt" | head -5)"
-step Escape -- " Temas "
+step_gone Escape -- "─ Editable ─"
 tm send-keys -t v Escape
 wait_for test -e "$work/status" || fail "the viewer did not end"
 

@@ -12,8 +12,6 @@ src="${SELFDOC_SOURCE_DIR:?}"
 "$bin/selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || { echo "build failed"; exit 1; }
 
 run_wrapped over 20 ./guide -s
-wait_for pane_has "filler-20" || fail "the filler text did not appear"
-touch "$work/go"
 wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"
 
 pane_has "░" && fail "overlay mode painted the shaded background"

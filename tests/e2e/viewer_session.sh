@@ -31,7 +31,6 @@ type_text() { tm send-keys -t v -l "$1"; }
 "$bin/selfdoc" build "$work/session.sdoc" -o "$work/session" || { echo "build failed"; exit 1; }
 
 run_wrapped v 0 $work/session
-touch "$work/go"
 
 # The intro first, then the status line and the menu.
 wait_for pane_has "INTRO-TEXT" || { fail "no intro"; pane; }
@@ -52,7 +51,7 @@ step NPage -- " Line 39 of $total "
 step Tab -- " Line 45 of $total "
 step Tab -- " Line 5 of $total "
 step C-NPage -- " Line $total of $total "
-step Escape -- " Temas "
+step_gone Escape -- "─ Long topic ─"
 
 # F7 with an accented word in small letters; F8 to the next occurrence, then the next entry.
 step F7 -- " Search for "
@@ -66,18 +65,17 @@ step F8 -- "─ Más café ─"
 step F10 -- "Save entry"
 step s -- " Save as what file? "
 type_text "saved.txt"
-step Enter -- "─ Más café ─"
+step_gone Enter -- " Save as what file? "
 wait_for test -e "$work/saved.txt" || fail "save: no file"
 ending=$'\r\n'
 ((extra)) && ending+=$'\r\n'
 printf 'Sin az\xa3car: caf\x82.%s' "$ending" >"$work/want.txt"
 cmp -s "$work/saved.txt" "$work/want.txt" ||
   fail "save: got $(od -c "$work/saved.txt" | head -3)"
-step Escape -- " Temas "
+step_gone Escape -- "─ Más café ─"
 
 # Edit an entry and save it over the first file: the question, then the edited text.
-step Down -- " Temas "
-step Enter -- "─ Café notes ─"
+step Down Enter -- "─ Café notes ─"
 step F10 -- "Edit entry"
 step e -- "EDIT"
 type_text "XY"
@@ -86,14 +84,14 @@ step s -- " Save as what file? "
 type_text "saved.txt"
 step Enter -- "Do you want to overwrite"
 pane_has "saved.txt (Y/N)?" || fail "overwrite: the name is not in the question"
-step y -- "─ Café notes ─"
+step_gone y -- "Do you want to overwrite"
 printf 'XY caf\x82 muy caliente.\r\nOtra l\xa1nea con caf\x82.%s' "$ending" >"$work/want.txt"
 wait_for cmp -s "$work/saved.txt" "$work/want.txt" ||
   fail "overwrite: got $(od -c "$work/saved.txt" | head -4)"
 ls -a "$work" | grep -q '^\.saved' && fail "a temporary file was left behind"
 
 # Esc out to the shell; the terminal is as it was.
-step Escape -- " Temas "
+step_gone Escape -- "─ Café notes ─"
 tm send-keys -t v Escape
 check_restored viewer
 pane_has " Temas " && fail "the viewer's screen is still showing"

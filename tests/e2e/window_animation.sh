@@ -26,11 +26,7 @@ expect_rows() {  # FIRST-ROW EXPECTED...
 }
 
 B=░
-# The probe starts once tmux has its final 80 x 25 size (status line off).
-tm new-session -d -s probe -x 80 -y 25 \
-  "while [ ! -e $work/go ]; do sleep 0.02; done; $probe; echo PROBE-ENDED-\$?; sleep 600" \; \
-  set -s escape-time 10 \; set -g status off
-touch "$work/go"
+new_session probe "$probe; echo PROBE-ENDED-\$?"
 if ! wait_for pane_has "state=shown"; then
   pane
   echo "FAIL: the probe drew nothing"

@@ -1,13 +1,12 @@
 # Runs in a test's tmux pane: wrapper.bash DIR FILLER COMMAND... prints MAIN-SCREEN-MARKER (and
-# FILLER lines of text), waits for DIR/go, runs COMMAND in DIR between two `stty -g` snapshots
-# (DIR/stty.before, DIR/stty.after), writes its exit status to DIR/status, prints AFTER-MARKER
-# and stays, so the test can read what the terminal shows afterwards.
+# FILLER lines of text), runs COMMAND in DIR between two `stty -g` snapshots (DIR/stty.before,
+# DIR/stty.after), writes its exit status to DIR/status and prints AFTER-MARKER; the pane stays
+# (new_session), so the test can read what the terminal shows afterwards.
 dir=$1
 filler=$2
 shift 2
 echo MAIN-SCREEN-MARKER
 for ((i = 1; i <= filler; ++i)); do echo "filler-$i"; done
-while [[ ! -e $dir/go ]]; do sleep 0.02; done
 cd "$dir" || exit 1
 stty -g >"$dir/stty.before"
 "$@"
@@ -15,4 +14,3 @@ echo "status=$?" >"$dir/status.tmp"
 stty -g >"$dir/stty.after"
 mv "$dir/status.tmp" "$dir/status"
 printf 'AFTER-MARKER'
-exec sleep 600

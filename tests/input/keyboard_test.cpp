@@ -33,19 +33,60 @@ TEST(KeyCode, ReadKeyTakesScriptedKeysInOrder) {
   EXPECT_EQ(h.presents, 3);  // the frame is shown before every wait
 }
 
-TEST(UpperChar, AsciiAccentsAndKeys) {
+TEST(UpperChar, AsciiAndKeys) {
   struct Case {
     uint16_t in, out;
   } cases[] = {
-      {0x84, 0x8E}, {0x8A, 0x45},     {0x61, 0x41}, {0x7A, 0x5A}, {0x4120, 0x4120},
-      {0x20, 0x20}, {0x9B, 0x9B},     {0xA4, 0xA5}, {0x98, 0x59}, {0x7B, 0x7B},
-      {0x41, 0x41}, {0x0184, 0x0184},  // a KeyCode above 255 is never looked up
+      {0x61, 0x41}, {0x7A, 0x5A},     {0x41, 0x41},     {0x7B, 0x7B},
+      {0x20, 0x20}, {0x4120, 0x4120}, {0x0184, 0x0184},  // a KeyCode above 255 is never looked up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.in);
     EXPECT_EQ(upperChar(c.in), c.out);
   }
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(upperChar(accentLower[i]), accentUpper[i]);
+}
+
+TEST(UpperChar, AccentedLettersOfCodePage437) {
+  struct Case {
+    uint16_t in, out;
+  } cases[] = {
+      // Letters with a capital in the code page take it.
+      {0x84, 0x8E},  // ä Ä
+      {0x82, 0x90},  // é É
+      {0x94, 0x99},  // ö Ö
+      {0x81, 0x9A},  // ü Ü
+      {0xA4, 0xA5},  // ñ Ñ
+      {0x87, 0x80},  // ç Ç
+      {0x86, 0x8F},  // å Å
+      {0x91, 0x92},  // æ Æ
+      // The others lose their accent.
+      {0x85, 'A'},  // à
+      {0xA0, 'A'},  // á
+      {0x83, 'A'},  // â
+      {0x8A, 'E'},  // è
+      {0x88, 'E'},  // ê
+      {0x89, 'E'},  // ë
+      {0x8C, 'I'},  // î
+      {0x8B, 'I'},  // ï
+      {0x8D, 'I'},  // ì
+      {0xA1, 'I'},  // í
+      {0x93, 'O'},  // ô
+      {0x95, 'O'},  // ò
+      {0xA2, 'O'},  // ó
+      {0x96, 'U'},  // û
+      {0x97, 'U'},  // ù
+      {0xA3, 'U'},  // ú
+      {0x98, 'Y'},  // ÿ
+      // Bytes without a partner stay, capitals included.
+      {0x9B, 0x9B},  // ¢
+      {0xE1, 0xE1},  // ß
+      {0x8E, 0x8E},  // Ä
+      {0x80, 0x80},  // Ç
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.in);
+    EXPECT_EQ(upperChar(c.in), c.out);
+  }
 }
 
 TEST(UpperString, InPlaceKeepsBytesWithoutPartner) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,20 @@ class PrinterPortTest : public ::testing::Test {
     return 0;
   }
 
+  // Waits (up to 10 s) for the condition; whether it came.
+  template <class Condition>
+  static bool eventually(Condition condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) usleep(10000);
+    return condition();
+  }
+
+  // Gone, or a zombie that nobody has reaped yet.
+  static bool processEnded(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t name = stat.rfind(')');
+    return name == std::string::npos || stat.compare(name, 3, ") Z") == 0;
+  }
+
   Headless h;
   fs::path dir;
 };
@@ -68,7 +83,7 @@ TEST_F(PrinterPortTest, RawJobsGoOutByteForByte) {
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   printerBeginJob(2, PrinterMode::Raw);
   EXPECT_EQ(sendAll(2, all), 0);
-  printerEndJob(2, false);
+  EXPECT_TRUE(printerEndJob(2, false).ok);
   EXPECT_EQ(readFile(file), all);
 }
 
@@ -164,12 +179,18 @@ TEST_F(PrinterPortTest, ACancelledCommandIsStoppedBeforeItSeesTheEnd) {
 TEST_F(PrinterPortTest, ACommandThatRunsOnAfterItsInputTimesOut) {
   setPrinterTimeOut(50);
   std::string file = path("finished");
-  h.env["SELFDOC_LPT1"] = "|cat > /dev/null; sleep 30; touch '" + file + "'";
+  std::string child = path("child");
+  h.env["SELFDOC_LPT1"] =
+      "|cat > /dev/null; sleep 30 & echo $! > '" + child + "'; wait; touch '" + file + "'";
   printerBeginJob(0, PrinterMode::Text);
   EXPECT_EQ(sendAll(0, "x"), 0);
   EXPECT_EQ(printerFinish(0), PrinterTimeOut);
+  ASSERT_TRUE(eventually([&] { return !readFile(child).empty(); }));
   EXPECT_EQ(printerFinish(0), PrinterTimeOut);  // still running; no second command started
-  EXPECT_TRUE(printerEndJob(0, true).ok);       // stopped, with its whole process group
+  EXPECT_TRUE(printerEndJob(0, true).ok);
+  // Stopped with its whole process group: the shell's own child too.
+  pid_t sleeper = std::stoi(readFile(child));
+  EXPECT_TRUE(eventually([&] { return processEnded(sleeper); }));
   EXPECT_FALSE(fs::exists(file));
 }
 

@@ -4,8 +4,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.bash"
 pane_target=viewer
 bin=${SELFDOC_BIN:?}
 
-pane_lacks() { ! pane_has "$1"; }
-
 # The printed entry's lines (as UTF-8, without marks), as the plain-text job sends them to a
 # file: margins, UTF-8, a form feed. The view may hold empty lines after the last line of text
 # (a text ending in a line feed): view_lines, read from the line counter, counts them.
@@ -57,9 +55,7 @@ guide_document() {
 # start_viewer ENV...: the document in an 80x25 pane, with the given environment; past the intro,
 # the first topic open.
 start_viewer() {
-  local command="env $* $work/doc; echo status=\$? >$work/status; exec sleep 600"
-  tm new-session -d -s viewer -x 80 -y 25 "$command" \; set -s escape-time 10 \; \
-    set -g status off
+  new_session viewer "env $* $work/doc; echo status=\$? >$work/status"
   wait_for pane_has "$intro_text" || { fail "the intro did not show"; pane; return 1; }
   tm send-keys -t viewer Enter
   wait_for pane_has "Temas" || { fail "the topics menu did not open"; pane; return 1; }
@@ -69,21 +65,48 @@ start_viewer() {
   [[ -n $view_lines ]] || { fail "no line counter"; view_lines=${#entry_lines[@]}; }
 }
 
-# print_entry KEYS...: F10, Print entry, then the dialog keys; waits until the dialog is gone.
+# The print dialog: the value shown after a label, and whether the cursor is on a label's line.
+dialog_value() { pane | sed -n "s/.*$1 *\([^ ]*\) .*/\1/p" | head -1; }
+dialog_shows() { [[ $(dialog_value "$1") == "$2" ]]; }
+cursor_on() {
+  local row
+  row=$(pane | grep -nF -- "$1" | head -1 | cut -d: -f1)
+  [[ -n $row && $(tm display -p -t viewer '#{cursor_y}') == $((row - 1)) ]]
+}
+
+# print_entry KEYS...: F10, Print entry, then the dialog keys (Space, Enter, Down, Up), each
+# sent once the dialog shows what the one before did; waits until the dialog is gone.
 print_entry() {
   tm send-keys -t viewer F10
   wait_for pane_has "rint entry" || { fail "no Print entry in the options menu"; pane; return 1; }
   tm send-keys -t viewer p
   wait_for pane_has "Print Settings" || { fail "the print dialog did not open"; pane; return 1; }
-  local key
-  for key in "$@"; do tm send-keys -t viewer "$key"; sleep 0.1; done
+  local port="Printer port :" postscript="PostScript?  :" field=0 key
+  for key in "$@"; do
+    ((field < 2)) || { fail "print_entry: '$key' after the dialog closed"; return 1; }
+    local value
+    [[ $field == 0 ]] && value=$(dialog_value "$port") || value=$(dialog_value "$postscript")
+    tm send-keys -t viewer "$key"
+    case $field:$key in
+      0:Space)
+        case $value in LPT1:) value=LPT2: ;; LPT2:) value=LPT3: ;; *) value=LPT1: ;; esac
+        wait_for dialog_shows "$port" "$value" ;;
+      1:Space)
+        [[ $value == N ]] && value=Y || value=N
+        wait_for dialog_shows "$postscript" "$value" ;;
+      0:Enter | 0:Down) field=1 && wait_for cursor_on "$postscript" ;;
+      1:Up) field=0 && wait_for cursor_on "$port" ;;
+      1:Enter | 1:Down | *:Escape) field=2 ;;
+      *) fail "print_entry: '$key' is not a dialog key"; return 1 ;;
+    esac || { fail "the print dialog did not follow '$key'"; pane; return 1; }
+  done
   wait_for pane_lacks "Print Settings" || { fail "the print dialog did not close"; pane; }
 }
 
 # Leaves the entry and the topics menu; the viewer must end with status 0.
 quit_viewer() {
   tm send-keys -t viewer Escape
-  sleep 0.3
+  wait_for pane_lacks "${entry_lines[0]}" || { fail "the entry did not close"; pane; }
   tm send-keys -t viewer Escape
   wait_for test -e "$work/status" || { fail "the viewer did not end"; return; }
   grep -qx "status=0" "$work/status" || fail "the viewer ended with $(cat "$work/status")"
