@@ -1,7 +1,8 @@
 """The document generator of bench/viewer_bench.sh.
 
-generate DIR: DIR/document.bin (a compiled document of 5,000 entries, about 20 MB), DIR/text.txt
-(the same entries as plain text) and DIR/word (a word that only the last entry holds).
+generate DIR [ENTRIES [BYTES]]: DIR/document.bin (a compiled document of ENTRIES entries, 5,000
+by default, with about BYTES of text, 20 MB by default), DIR/text.txt (the same entries as plain
+text) and DIR/word (a word that only the last entry holds).
 """
 
 import os
@@ -31,12 +32,12 @@ def entry_text(rng, lines):
     return "\n".join(rows)
 
 
-def generate(directory):
+def generate(directory, entry_count=ENTRIES, target_bytes=TARGET_BYTES):
     rng = random.Random(7)
-    lines = TARGET_BYTES // ENTRIES // 70
+    lines = max(1, target_bytes // entry_count // 70)
     entries = [("Intro", INTRO_KEY, "BENCH INTRO\nPress Enter.", 0x08),
                ("Status", STATUS_KEY, " selfdoc bench", 0)]
-    for i in range(ENTRIES - 3):
+    for i in range(entry_count - 3):
         entries.append((f"Topic {i + 1:04d}", 0, entry_text(rng, lines), 0x04))
     last = entry_text(rng, lines).split("\n")
     last[len(last) // 2] += " " + WORD
@@ -68,4 +69,4 @@ def generate(directory):
 
 
 if __name__ == "__main__":
-    generate(sys.argv[2])
+    generate(sys.argv[2], *(int(a) for a in sys.argv[3:5]))

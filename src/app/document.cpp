@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "doc/locate.h"
-
 std::FILE* documentFile = nullptr;
 uint32_t documentBase = 0;
 DocumentHeader documentHeader;
@@ -65,6 +63,10 @@ int readEntryRecord(int index, EntryRecord& record) {
   return readRecordAt(documentFile, documentBase, index, record) ? 1 : 0;
 }
 
+RecordTable openEntryTable() {
+  return openRecordTable(documentFile, documentBase, documentFile ? entryCount : 0);
+}
+
 char* readEntryText(const EntryRecord& record) {
   if (!documentFile) return nullptr;
   int64_t start = int64_t{documentBase} + record.textOffset;
@@ -77,9 +79,12 @@ char* readEntryText(const EntryRecord& record) {
 }
 
 char* findEntryByKey(int16_t key, EntryRecord& record) {
-  for (int i = 0; i < entryCount; ++i) {
-    if (!readEntryRecord(i, record)) return nullptr;
-    if (record.menuKey == key) return readEntryText(record);
+  RecordTable table = openEntryTable();
+  bool found = false;
+  for (int i = 0; i < entryCount && !found; ++i) {
+    if (!readTableRecord(table, i, record)) break;
+    found = record.menuKey == key;
   }
-  return nullptr;
+  closeRecordTable(table);
+  return found ? readEntryText(record) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "doc/format.h"
+#include "doc/locate.h"
 
 // The own file, open for binary reading from openDocument until closeDocument.
 extern std::FILE* documentFile;
@@ -27,6 +28,10 @@ void closeDocument();
 // Record index (from 0) into record; 0 when the index is out of range or the record cannot be
 // read in full.
 int readEntryRecord(int index, EntryRecord& record);
+
+// A reader of the document's entryCount records in order, for walks through the table (the
+// menus, the search, lookups by key); free it with closeRecordTable.
+RecordTable openEntryTable();
 
 // A newly allocated NUL-terminated copy of the record's text, or null (no file, no memory, the
 // text starts beyond the end of the file). A text cut short by the end of the file ends after

@@ -60,36 +60,6 @@ struct FoldedPattern {
   }
 };
 
-// The records in order, read a batch at a time: the search walks through them from one index
-// on, and one read of a few kilobytes replaces a seek and a small read per record.
-class RecordReader {
- public:
-  bool read(int index, EntryRecord& record) {
-    if (index < first_ || index >= first_ + count_) fill(index);
-    if (index < first_ || index >= first_ + count_) return false;
-    const uint8_t* at = bytes_ + static_cast<size_t>(index - first_) * kRecordSize;
-    record = decodeRecord(std::span<const uint8_t, kRecordSize>(at, kRecordSize));
-    return true;
-  }
-
- private:
-  static constexpr int kBatch = 64;
-
-  void fill(int index) {
-    first_ = index;
-    count_ = 0;
-    if (!documentFile || index < 0 || index >= entryCount) return;
-    int wanted = entryCount - index < kBatch ? entryCount - index : kBatch;
-    size_t got = readSome(documentFile, static_cast<int64_t>(recordOffset(documentBase, index)),
-                          bytes_, static_cast<size_t>(wanted) * kRecordSize);
-    count_ = static_cast<int>(got / kRecordSize);
-  }
-
-  uint8_t bytes_[kBatch * kRecordSize];
-  int first_ = 0;
-  int count_ = 0;
-};
-
 // 1 found, 0 not found, -1 the text could not be read.
 int entryMatches(const EntryRecord& record, const FoldedPattern& pattern) {
   if (pattern.foundIn(recordTitle(record))) return 1;
@@ -113,19 +83,18 @@ int searchEntries(const char* text, EntryRecord* record, int restart) {
   FoldedPattern pattern(text);
   if (pattern.length == 0) return 0;
   if (restart) lastMatchIndex = -1;
-  RecordReader records;
-  for (int32_t i = lastMatchIndex + 1; i < entryCount; ++i) {
-    if (!records.read(i, *record)) break;
+  RecordTable table = openEntryTable();
+  int found = 0;
+  int32_t i = lastMatchIndex + 1;
+  for (; i < entryCount && !found; ++i) {
+    if (!readTableRecord(table, i, *record)) break;
     if (record->submenuKey != 0) continue;
-    int found = entryMatches(*record, pattern);
+    found = entryMatches(*record, pattern);
     if (found < 0) break;
-    if (found) {
-      lastMatchIndex = i;
-      return 1;
-    }
   }
-  lastMatchIndex = -1;
-  return 0;
+  closeRecordTable(table);
+  lastMatchIndex = found > 0 ? i - 1 : -1;
+  return found > 0 ? 1 : 0;
 }
 
 KeyCode handleSearchKey(KeyCode key) {

@@ -25,16 +25,19 @@ constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
 constexpr int kMaxSubmenuDepth = 64;
 
-// Appends a copy of every record of the menu; returns the widest title.
+// Appends a copy of every record of the menu, in file order, up to the first record the file
+// cannot deliver; returns the widest title.
 int collectEntries(ItemList* list, int16_t key) {
   int widest = 0;
+  RecordTable table = openEntryTable();
   for (int32_t i = 0; i < entryCount; ++i) {
-    if (!readEntryRecord(i, entryBuffer)) break;
+    if (!readTableRecord(table, i, entryBuffer)) break;
     if (entryBuffer.menuKey != key) continue;
     int length = static_cast<int>(recordTitle(entryBuffer).size());
     if (length > widest) widest = length;
     appendItem(list, &entryBuffer);
   }
+  closeRecordTable(table);
   return widest;
 }
 

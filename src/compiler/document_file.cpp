@@ -16,9 +16,10 @@ bool readRecords(std::FILE* file, LoadedDocument& loaded) {
   const DocumentLocation& where = loaded.where;
   CompiledDocument& doc = loaded.document;
   int declared = doc.header.entryCount < 0 ? 0 : doc.header.entryCount;
+  RecordTable table = openRecordTable(file, where.base, declared);
   for (int i = 0; i < declared; ++i) {
     EntryRecord record;
-    if (!readRecordAt(file, where.base, i, record)) {
+    if (!readTableRecord(table, i, record)) {
       loaded.problems.push_back("the file ends inside record " + std::to_string(i) + " of " +
                                 std::to_string(declared));
       break;
@@ -37,6 +38,7 @@ bool readRecords(std::FILE* file, LoadedDocument& loaded) {
     doc.records.push_back(record);
     doc.texts.push_back(std::move(text));
   }
+  closeRecordTable(table);
   return true;
 }
 

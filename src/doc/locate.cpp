@@ -1,8 +1,11 @@
 #include "doc/locate.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -137,5 +140,67 @@ bool readRecordAt(std::FILE* file, int64_t base, int index, EntryRecord& record)
   uint8_t bytes[kRecordSize];
   if (!readExactly(file, recordOffset(base, index), bytes, kRecordSize)) return false;
   record = decodeRecord(bytes);
+  return true;
+}
+
+RecordTable openRecordTable(std::FILE* file, int64_t base, int count) {
+  RecordTable table;
+  table.fd = file ? fileno(file) : -1;
+  table.base = base;
+  table.count = base < 0 || count < 0 ? 0 : count;
+  return table;
+}
+
+void closeRecordTable(RecordTable& table) {
+  std::free(table.bytes);
+  table.bytes = nullptr;
+  table.capacity = table.held = 0;
+}
+
+namespace {
+
+// Up to count bytes at offset, however many reads the system splits them into.
+size_t preadSome(int fd, int64_t offset, uint8_t* out, size_t count) {
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+void fillTable(RecordTable& table, int index) {
+  table.first = index;
+  table.held = 0;
+  int wanted = std::min(table.count - index, table.nextFill);
+  if (wanted > table.capacity) {
+    // The buffer grows with the fills, so a walk that stops early never holds a full chunk.
+    auto* grown = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(wanted) * kRecordSize));
+    if (!grown) return;
+    std::free(table.bytes);
+    table.bytes = grown;
+    table.capacity = wanted;
+  }
+  size_t bytes = static_cast<size_t>(wanted) * kRecordSize;
+  size_t got = preadSome(table.fd, recordOffset(table.base, index), table.bytes, bytes);
+  table.held = static_cast<int>(got / kRecordSize);
+  table.nextFill = std::min(table.nextFill * 2, kRecordChunk);
+}
+
+}  // namespace
+
+const uint8_t* tableRecordBytes(RecordTable& table, int index) {
+  if (table.fd < 0 || index < 0 || index >= table.count) return nullptr;
+  if (index < table.first || index >= table.first + table.held) fillTable(table, index);
+  if (index < table.first || index >= table.first + table.held) return nullptr;
+  return table.bytes + static_cast<size_t>(index - table.first) * kRecordSize;
+}
+
+bool readTableRecord(RecordTable& table, int index, EntryRecord& record) {
+  const uint8_t* bytes = tableRecordBytes(table, index);
+  if (!bytes) return false;
+  record = decodeRecord(std::span<const uint8_t, kRecordSize>(bytes, kRecordSize));
   return true;
 }

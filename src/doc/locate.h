@@ -33,4 +33,33 @@ bool readExactly(std::FILE* file, int64_t offset, void* out, size_t count);
 size_t readSome(std::FILE* file, int64_t offset, void* out, size_t count);
 
 bool readHeaderAt(std::FILE* file, int64_t base, DocumentHeader& header);
+// One record by index: a seek and a read of its own. Walks through the table use a RecordTable.
 bool readRecordAt(std::FILE* file, int64_t base, int index, EntryRecord& record);
+
+// The record table read in order by a few large preads instead of a seek and a read a record:
+// a window of up to kRecordChunk records, refilled from the index asked for. The first fill is
+// small, so a walk that stops early (a lookup by key) reads little; each refill doubles up to
+// the bound, so a whole table of kMaxEntryCount records takes at most 13 reads and the buffer
+// never exceeds kRecordChunk records. pread leaves the FILE's own position alone.
+inline constexpr int kRecordChunk = 3449;      // 262,124 bytes
+inline constexpr int kFirstRecordChunk = 256;  // 19,456 bytes
+
+struct RecordTable {
+  int fd = -1;
+  int64_t base = 0;
+  int count = 0;  // records that may be read: index below count
+  int first = 0;  // the window: records first to first + held - 1
+  int held = 0;
+  int nextFill = kFirstRecordChunk;
+  int capacity = 0;  // records the buffer has room for
+  uint8_t* bytes = nullptr;
+};
+
+// A reader of the count records of the document at base in file; nothing is read yet.
+RecordTable openRecordTable(std::FILE* file, int64_t base, int count);
+void closeRecordTable(RecordTable& table);
+// The stored bytes of record index (kRecordSize of them, valid until the next call), or null
+// when index is outside the count, the file ends before the record does, or there is no memory.
+const uint8_t* tableRecordBytes(RecordTable& table, int index);
+// Record index into record; false when tableRecordBytes gives null (record is then unchanged).
+bool readTableRecord(RecordTable& table, int index, EntryRecord& record);

@@ -211,12 +211,17 @@ struct Checker {
     bool headerRead = readHeaderAt(file, where.base, header);
     if (headerRead && where.base + int64_t{kHeaderSize} > where.fileLength)
       fault("a header beyond the file was read");
+    // The loader refuses a negative base; the table then reads nothing at all.
+    RecordTable table = openRecordTable(file, where.base, INT_MAX);
     for (int index : {0, 1, 5, 1000, 32767, INT_MAX / 76, INT_MAX, -1}) {
       bool read = readRecordAt(file, where.base, index, record);
+      if (where.base >= 0 && readTableRecord(table, index, record) != read)
+        fault("the record table and a single read differ at " + std::to_string(index));
       if (read && recordOffset(where.base, index) + int64_t{kRecordSize} > where.fileLength)
         fault("a record beyond the file was read: " + std::to_string(index));
       if (read && recordTitle(record).size() >= kEntryTitleSize) fault("an unended title");
     }
+    closeRecordTable(table);
     std::fclose(file);
   }
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,86 @@ TEST(LocateDocument, ReadsStopAtTheEndOfTheFile) {
   char buffer[32];
   EXPECT_EQ(readSome(f.get(), kHeaderSize, buffer, sizeof buffer), 10u);
   EXPECT_EQ(readSome(f.get(), -5, buffer, sizeof buffer), 0u);
+}
+
+// A table of count records with menuKey i and title "T<i>", behind prefix bytes; no texts.
+std::string recordTable(int count, const std::string& prefix = "") {
+  std::vector<EntryRecord> records(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records[i].menuKey = static_cast<int16_t>(i);
+    setTitle(records[i].title, kEntryTitleSize, "T" + std::to_string(i));
+  }
+  std::string bytes = writeDocument(DocumentHeader{}, records, std::vector<std::string>(count));
+  return prefix + bytes.substr(0, kHeaderSize + kRecordSize * static_cast<size_t>(count));
+}
+
+// In order across fills of growing size, then back and forth: the same records as one read each.
+TEST(RecordTable, ReadsEveryRecordInOrderAndOutOfOrder) {
+  constexpr int kRecords = 1000;  // fills of 256, 512 and the rest
+  File f = memoryFile(recordTable(kRecords, std::string(100, 'x')));
+  RecordTable table = openRecordTable(f.get(), 100, kRecords);
+  EntryRecord record, single;
+  for (int i = 0; i < kRecords; ++i) {
+    ASSERT_TRUE(readTableRecord(table, i, record)) << i;
+    ASSERT_TRUE(readRecordAt(f.get(), 100, i, single)) << i;
+    ASSERT_EQ(record.menuKey, i);
+    ASSERT_EQ(recordTitle(record), recordTitle(single));
+  }
+  for (int i : {3, 999, 0, 600, 255, 256}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(readTableRecord(table, i, record));
+    EXPECT_EQ(record.menuKey, i);
+    EXPECT_EQ(recordTitle(record), "T" + std::to_string(i));
+  }
+  EXPECT_LE(table.capacity, kRecordChunk);
+  closeRecordTable(table);
+  EXPECT_EQ(table.bytes, nullptr);
+}
+
+// Damaged tables stop quietly at the last whole record in the file, as single reads do.
+TEST(RecordTable, CountsBeyondTheFileAndCutTablesStopQuietly) {
+  const struct {
+    const char* name;
+    int stored;    // records in the file
+    size_t cut;    // bytes taken off the end of the table
+    int count;     // records the reader is asked for
+    int readable;  // records it delivers
+  } cases[] = {
+      {"the whole table", 300, 0, 300, 300},
+      {"a count beyond the file", 300, 0, kMaxEntryCount, 300},
+      {"a table cut inside its last record", 300, 30, 300, 299},
+      {"a table cut inside the first fill", 300, kRecordSize * 100 + 1, 300, 199},
+      {"a table cut to its header", 300, kRecordSize * 300, 300, 0},
+      {"a count below the table", 300, 0, 10, 10},
+      {"a negative count", 10, 0, -3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = recordTable(c.stored);
+    File f = memoryFile(bytes.substr(0, bytes.size() - c.cut));
+    RecordTable table = openRecordTable(f.get(), 0, c.count);
+    EntryRecord record, single;
+    int delivered = 0;
+    while (readTableRecord(table, delivered, record)) ++delivered;
+    EXPECT_EQ(delivered, c.readable);
+    EXPECT_EQ(delivered < c.count && readRecordAt(f.get(), 0, delivered, single), false);
+    for (int index : {-1, c.count, c.readable, INT_MAX}) {
+      EXPECT_EQ(tableRecordBytes(table, index), nullptr) << index;
+    }
+    if (c.readable > 0) {
+      EXPECT_NE(tableRecordBytes(table, c.readable - 1), nullptr);
+    }
+    closeRecordTable(table);
+  }
+}
+
+TEST(RecordTable, NoFileOrABaseOutsideItReadsNothing) {
+  File f = memoryFile(recordTable(5));
+  for (RecordTable table : {openRecordTable(nullptr, 0, 5), openRecordTable(f.get(), -1, 5),
+                            openRecordTable(f.get(), 1 << 20, 5)}) {
+    EXPECT_EQ(tableRecordBytes(table, 0), nullptr);
+    closeRecordTable(table);
+  }
 }
 
 }  // namespace
