@@ -1,5 +1,9 @@
 #include "platform/headless.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +28,27 @@ bool keyWaiting(void* context, int timeoutMs) {
   Headless& h = self(context);
   if (timeoutMs >= 0 && h.pollsSeeNoKeys) return false;
   return !h.keys.empty() || h.escapesAfterScript > 0;
+}
+
+int waitKeyOrReady(void* context, int fd, short events, int timeoutMs) {
+  Headless& h = self(context);
+  h.presentsAtWaits.push_back(h.presents);
+  if (fd >= 0) {
+    pollfd watch = {fd, events, 0};
+    int realMs = timeoutMs < 0 ? h.realWaitMs : std::min(timeoutMs, h.realWaitMs);
+    int ready;
+    while ((ready = poll(&watch, 1, realMs)) < 0 && errno == EINTR) {
+    }
+    if (ready > 0) return kWaitReady;
+  }
+  if (keyWaiting(context, 0)) return kWaitKey;
+  if (timeoutMs < 0) {
+    std::fputs("headless: a wait without a time-out found neither a key nor a descriptor\n",
+               stderr);
+    std::abort();
+  }
+  h.now += static_cast<uint64_t>(timeoutMs) * 1000u;
+  return kWaitTimedOut;
 }
 
 uint16_t takeKey(void* context) {
@@ -69,6 +94,7 @@ void installHeadless(Headless& h) {
   b.present = present;
   b.keyWaiting = keyWaiting;
   b.takeKey = takeKey;
+  b.waitKeyOrReady = waitKeyOrReady;
   b.microseconds = microseconds;
   b.sleepMicroseconds = sleepFor;
   b.bell = bell;

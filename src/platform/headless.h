@@ -32,6 +32,11 @@ struct Headless {
   // When set, a poll (biosKeyWaiting) finds no key: the scripted keys arrive only while the code
   // waits for one, so code that throws away keys typed ahead keeps the script's keys.
   bool pollsSeeNoKeys = false;
+  // A wait for a key or a descriptor (waitKeyOrReady) watches the descriptor for real for up to
+  // this long, so that real commands can take data or end; then it finds a key as a poll does,
+  // or else moves the fake clock on by the whole time-out.
+  int realWaitMs = 2000;
+  std::vector<int> presentsAtWaits;  // presents so far at each such wait
 };
 
 // Installs h as the machine's backend (the machine state is reset: blank grid, colour adapter

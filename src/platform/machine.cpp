@@ -1,5 +1,9 @@
 #include "platform/machine.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 namespace {
 
 uint64_t noMicroseconds(void*) {
@@ -12,6 +16,14 @@ bool escOnWait(void*, int timeoutMs) {
 }
 uint16_t escKey(void*) {
   return 0x011B;
+}
+// Without a keyboard only the descriptor can become ready.
+int pollDescriptor(void*, int fd, short events, int timeoutMs) {
+  pollfd watch = {fd, events, 0};
+  int ready;
+  while ((ready = poll(&watch, 1, timeoutMs)) < 0 && errno == EINTR) {
+  }
+  return ready > 0 ? kWaitReady : kWaitTimedOut;
 }
 void noSleep(void*, uint32_t) {}
 const char* noEnvironment(void*, const char*) {
@@ -28,6 +40,7 @@ MachineBackend nullBackend() {
   b.keyWaiting = escOnWait;
   b.takeKey = escKey;
   b.microseconds = noMicroseconds;
+  b.waitKeyOrReady = pollDescriptor;
   b.sleepMicroseconds = noSleep;
   b.bell = noOp;
   b.environment = noEnvironment;
@@ -102,6 +115,16 @@ uint16_t biosReadKey() {
   uint16_t word = b.takeKey(b.context);
   if (word == kKeyWordEndOfInput) b.endOfInput(b.context);
   return word;
+}
+
+int waitKeyOrReady(int fd, short events, int timeoutMs) {
+  MachineBackend& b = state.backend;
+  if (!b.waitKeyOrReady) return pollDescriptor(b.context, fd, events, timeoutMs);
+  return b.waitKeyOrReady(b.context, fd, events, timeoutMs);
+}
+
+uint64_t clockMicroseconds() {
+  return state.backend.microseconds(state.backend.context);
 }
 
 void biosBell() {

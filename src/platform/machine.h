@@ -17,6 +17,11 @@ inline constexpr uint16_t kEquipmentColour80 = 0x0020;
 // The BIOS key word a backend returns once input has ended for good (see keyWord below).
 inline constexpr uint16_t kKeyWordEndOfInput = 0xFFFF;
 
+// What waitKeyOrReady found.
+inline constexpr int kWaitTimedOut = 0;
+inline constexpr int kWaitKey = 1;
+inline constexpr int kWaitReady = 2;
+
 // What a backend provides. Every call gets the backend's own context.
 struct MachineBackend {
   void* context = nullptr;
@@ -29,6 +34,9 @@ struct MachineBackend {
   uint16_t (*takeKey)(void* context) = nullptr;
   // Monotonic time in microseconds.
   uint64_t (*microseconds)(void* context) = nullptr;
+  // Waits up to timeoutMs for a key or for fd (none when negative) to be ready for events
+  // (poll() bits): kWaitKey, kWaitReady, or kWaitTimedOut. Null: the descriptor alone is polled.
+  int (*waitKeyOrReady)(void* context, int fd, short events, int timeoutMs) = nullptr;
   // Sleeps; the terminal shows the current frame first.
   void (*sleepMicroseconds)(void* context, uint32_t duration) = nullptr;
   // The warning sound.
@@ -81,6 +89,13 @@ bool biosKeyWaiting();
 // Interrupt 16h service 00h: shows the frame, then blocks without using the CPU until a key
 // arrives and returns its key word. When input has ended the program ends here, cleanly.
 uint16_t biosReadKey();
+
+// Waits up to timeoutMs for a key or for fd to be ready for events, whichever comes first,
+// without showing the frame; a key stays waiting. Returns kWaitKey, kWaitReady or kWaitTimedOut.
+int waitKeyOrReady(int fd, short events, int timeoutMs);
+
+// The backend's monotonic clock in microseconds (the headless one is fake).
+uint64_t clockMicroseconds();
 
 // The speaker: one short warning sound.
 void biosBell();

@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,19 +23,19 @@ extern char** environ;
 namespace {
 
 constexpr size_t kPortBufferBytes = 4096;
-// How long a destination may refuse data, or a command take to end after its input, before the
-// port reports a time-out.
-int timeOutMs = kPrinterTimeOutMs;
 constexpr size_t kOutputLineBytes = 200;
-constexpr int kExitGraceSteps = 100;
+// How long a command that closed its input, or was told to stop, has to end.
+constexpr int kExitGraceMs = 1000;
+// Without a process descriptor to wait on, how often a command is looked at.
 constexpr int kExitPollMs = 10;
-constexpr useconds_t kExitGraceStepMicroseconds = 10000;
+constexpr uint8_t kEscCharacter = 0x1B;
 // The shell's exit statuses for a command that was not found or could not be run.
 constexpr int kShellCannotRun = 126;
 constexpr int kShellNotFound = 127;
 
 constexpr uint8_t kNotOpened = PrinterTimeOut | PrinterOffLine;
 constexpr uint8_t kStopped = PrinterTimeOut | PrinterOutOfPaper;
+constexpr uint8_t kCancelledByKey = PrinterTimeOut | PrinterCancelKey;
 
 enum class Destination : uint8_t { None, File, Device, Command };
 
@@ -42,10 +44,12 @@ struct Port {
   PrinterMode mode = PrinterMode::Text;
   int fd = -1;
   pid_t pid = -1;
+  int pidFd = -1;                 // readable once the command has ended; -1 when unavailable
   FILE* commandOutput = nullptr;  // the command's standard output and error
   std::string command;
   std::string pending;  // bytes taken but not yet written
   uint8_t failure = 0;  // status of the failure still pending, 0 when none
+  std::string cause;    // what went wrong, for the printer-error dialog
   // The most recent command run of this job that ended.
   bool commandEnded = false;
   int exitStatus = 0;
@@ -74,12 +78,40 @@ bool onPath(std::string_view program) {
   return false;
 }
 
+std::string variableName(int port) {
+  std::string name = "SELFDOC_LPT1";
+  name.back() = static_cast<char>('1' + port);
+  return name;
+}
+
 std::string configuredValue(int port) {
-  char name[] = "SELFDOC_LPT1";
-  name[sizeof name - 2] = static_cast<char>('1' + port);
-  if (const char* value = environmentValue(name)) return value;
+  if (const char* value = environmentValue(variableName(port).c_str())) return value;
   if (port == 0 && onPath("lp")) return "|lp";
   return "";
+}
+
+// Why a port has no destination.
+std::string unconfiguredCause(int port) {
+  std::string name = variableName(port);
+  return name + (environmentValue(name.c_str()) ? " is empty" : " is unset");
+}
+
+std::string exitCause(int status) {
+  if (status > 128) return "stopped by signal " + std::to_string(status - 128);
+  if (status == 0) return "ended before the job did";
+  std::string text = "exit status " + std::to_string(status);
+  if (status == kShellNotFound) return "not found (" + text + ")";
+  if (status == kShellCannotRun) return "cannot run (" + text + ")";
+  return text;
+}
+
+int openProcessFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
 }
 
 void ignoreBrokenPipes() {
@@ -105,6 +137,30 @@ std::string firstLine(FILE* f) {
   return text;
 }
 
+// True once the command has ended; it stays waitable for reapCommand.
+bool hasExited(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Gives the command up to milliseconds to end, without reading keys: only for the short waits
+// of a command that has been told to go.
+bool awaitExit(const Port& p, int milliseconds) {
+  if (p.pidFd >= 0) {
+    pollfd watch = {p.pidFd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&watch, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+  }
+  for (int waited = 0; !hasExited(p.pid); waited += kExitPollMs) {
+    if (waited >= milliseconds) return false;
+    usleep(kExitPollMs * 1000);
+  }
+  return true;
+}
+
 // How a command is ended: waited for, given a moment to exit before it is stopped (it closed
 // its input), or stopped at once (the job was cancelled).
 enum class Reap : uint8_t { Wait, Grace, Stop };
@@ -113,28 +169,26 @@ void reapCommand(Port& p, Reap how) {
   if (p.pid < 0) return;
   int status = 0;
   pid_t done = waitpid(p.pid, &status, WNOHANG);
-  for (int i = 0; done == 0 && how == Reap::Grace && i < kExitGraceSteps; ++i) {
-    usleep(kExitGraceStepMicroseconds);
+  if (done == 0 && how == Reap::Grace && awaitExit(p, kExitGraceMs)) {
     done = waitpid(p.pid, &status, WNOHANG);
   }
-  if (done == 0 && how != Reap::Wait) kill(-p.pid, SIGTERM);
+  if (done == 0 && how != Reap::Wait) {
+    kill(-p.pid, SIGTERM);
+    // One that ignores the request is not waited for without end.
+    if (!awaitExit(p, kExitGraceMs)) kill(-p.pid, SIGKILL);
+  }
   if (done == 0) {
     while ((done = waitpid(p.pid, &status, 0)) < 0 && errno == EINTR) {
     }
   }
+  if (p.pidFd >= 0) close(p.pidFd);
+  p.pidFd = -1;
   p.commandEnded = true;
   p.exitStatus = done == p.pid ? decodeWaitStatus(status) : 0;
   p.output = firstLine(p.commandOutput);
   if (p.commandOutput) std::fclose(p.commandOutput);
   p.commandOutput = nullptr;
   p.pid = -1;
-}
-
-// True once the command has ended; it stays waitable for reapCommand.
-bool hasExited(pid_t pid) {
-  siginfo_t info = {};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
 }
 
 void closeDestination(Port& p, Reap how) {
@@ -147,7 +201,10 @@ void closeDestination(Port& p, Reap how) {
 
 bool startCommand(Port& p, const std::string& command) {
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    p.cause = std::strerror(errno);
+    return false;
+  }
   FILE* output = std::tmpfile();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -182,11 +239,13 @@ bool startCommand(Port& p, const std::string& command) {
   if (failed != 0) {
     close(pipeFds[1]);
     if (output) std::fclose(output);
+    p.cause = std::strerror(failed);
     return false;
   }
   fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
   p.fd = pipeFds[1];
   p.pid = pid;
+  p.pidFd = openProcessFd(pid);
   p.commandOutput = output;
   p.command = command;
   return true;
@@ -197,7 +256,10 @@ bool openFile(Port& p, const std::string& path) {
   int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
   if (path.rfind("/dev/", 0) != 0) flags |= O_CREAT;
   int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    p.cause = std::strerror(errno);
+    return false;
+  }
   struct stat info = {};
   bool device = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
   p.fd = fd;
@@ -209,35 +271,55 @@ bool openDestination(Port& p, int port) {
   ignoreBrokenPipes();
   std::string value = configuredValue(port);
   bool opened = false;
-  if (!value.empty() && value[0] == '|') {
+  if (value.empty()) {
+    p.cause = unconfiguredCause(port);
+  } else if (value[0] == '|') {
     std::string command = value.substr(1);
     p.kind = Destination::Command;
-    opened = command.find_first_not_of(" \t") != std::string::npos && startCommand(p, command);
-  } else if (!value.empty()) {
+    bool blank = command.find_first_not_of(" \t") == std::string::npos;
+    if (blank) p.cause = "no command";
+    opened = !blank && startCommand(p, command);
+  } else {
     opened = openFile(p, value);
   }
   p.failure = opened ? 0 : kNotOpened;
+  if (opened) p.cause.clear();
   return opened;
 }
 
-// Waits until the destination takes data; false after the time-out.
-bool writable(int fd) {
-  pollfd watch = {fd, POLLOUT, 0};
-  int ready;
-  while ((ready = poll(&watch, 1, timeOutMs)) < 0 && errno == EINTR) {
+enum class Wait : uint8_t { Ready, TimedOut, Cancelled };
+
+// Waits until fd is ready for events or, with fd -1, until the command pid has ended, for at
+// most the port time-out, reading keys meanwhile: Esc cancels the job, and any other key is
+// dropped, since it was typed at the printing screen and not at whatever follows it.
+Wait waitReady(int fd, short events, pid_t pid) {
+  uint64_t start = clockMicroseconds();
+  uint64_t waitedMs = 0;  // by the waits that timed out, for a backend whose clock stands still
+  for (;;) {
+    if (fd < 0 && hasExited(pid)) return Wait::Ready;
+    uint64_t elapsedMs = std::max((clockMicroseconds() - start) / 1000u, waitedMs);
+    if (elapsedMs >= static_cast<uint64_t>(kPrinterTimeOutMs)) return Wait::TimedOut;
+    int left = kPrinterTimeOutMs - static_cast<int>(elapsedMs);
+    if (fd < 0) left = std::min(left, kExitPollMs);
+    int found = waitKeyOrReady(fd, events, left);
+    if (found == kWaitReady) return Wait::Ready;
+    if (found == kWaitTimedOut) waitedMs += static_cast<uint64_t>(left);
+    if (found == kWaitKey && (biosReadKey() & 0xFF) == kEscCharacter) return Wait::Cancelled;
   }
-  return ready > 0;
 }
 
-// A command that stopped reading: the status says whether it ever ran.
+// A command that stopped reading. One that failed (it could not run, or gave up at once) is off
+// line; one that ended well or was stopped by a signal took data and stopped taking it.
 uint8_t commandFailure(Port& p) {
   closeDestination(p, Reap::Grace);
-  bool neverRan = p.exitStatus == kShellCannotRun || p.exitStatus == kShellNotFound;
-  return neverRan ? kNotOpened : kStopped;
+  p.cause = exitCause(p.exitStatus);
+  bool failed = p.exitStatus != 0 && p.exitStatus < 128;
+  return failed ? kNotOpened : kStopped;
 }
 
 // Writes the pending bytes; on failure keeps what was not written and sets the failure status.
 bool flushPending(Port& p) {
+  presentFrame();  // the screen says what is happening while the destination takes its time
   size_t done = 0;
   while (done < p.pending.size()) {
     ssize_t n = write(p.fd, p.pending.data() + done, p.pending.size() - done);
@@ -246,22 +328,31 @@ bool flushPending(Port& p) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && writable(p.fd)) continue;
-    bool timedOut = n < 0 && errno == EAGAIN;
-    int error = errno;
+    int error = n < 0 ? errno : EIO;
+    Wait wait = Wait::Ready;
+    if (error == EAGAIN) {
+      wait = waitReady(p.fd, POLLOUT, -1);
+      if (wait == Wait::Ready) continue;
+    }
     p.pending.erase(0, done);
-    if (timedOut) {
+    if (wait == Wait::Cancelled) {
+      p.failure = kCancelledByKey;
+      p.cause.clear();
+    } else if (wait == Wait::TimedOut) {
       p.failure = PrinterTimeOut;
+      p.cause = "takes no data";
     } else if (p.kind == Destination::Command) {
       p.failure = commandFailure(p);
     } else {
       p.failure = kStopped;
+      p.cause = std::strerror(error);
       if (error == EPIPE || error == EBADF) closeDestination(p, Reap::Wait);
     }
     return false;
   }
   p.pending.clear();
   p.failure = 0;
+  p.cause.clear();
   return true;
 }
 
@@ -276,6 +367,7 @@ void appendByte(Port& p, uint8_t byte) {
 
 // Opens the destination when it is closed and writes what an earlier failure left pending.
 bool ready(Port& p, int port) {
+  if (p.fd < 0) presentFrame();
   if (p.fd < 0 && !openDestination(p, port)) return false;
   if (p.failure != 0 && !flushPending(p)) return false;
   return true;
@@ -320,20 +412,18 @@ uint8_t printerFinish(int port) {
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;
   if (p.pid < 0) return PrinterSelected;
-  for (int waited = 0; !hasExited(p.pid); waited += kExitPollMs) {
-    if (waited >= timeOutMs) {
-      p.failure = PrinterTimeOut;
-      return p.failure;
-    }
-    usleep(kExitPollMs * 1000);
+  presentFrame();
+  Wait wait = waitReady(p.pidFd, POLLIN, p.pid);
+  if (wait == Wait::Cancelled) return kCancelledByKey;
+  if (wait == Wait::TimedOut) {
+    p.failure = PrinterTimeOut;
+    p.cause = "still running";
+    return p.failure;
   }
   reapCommand(p, Reap::Wait);
   p.failure = 0;
+  p.cause.clear();
   return PrinterSelected;
-}
-
-void setPrinterTimeOut(int milliseconds) {
-  timeOutMs = milliseconds;
 }
 
 void printerBeginJob(int port, PrinterMode mode) {
@@ -360,6 +450,10 @@ PrinterJobOutcome printerEndJob(int port, bool cancelled) {
   p = Port{};
   p.mode = mode;
   return outcome;
+}
+
+std::string printerFailureCause(int port) {
+  return validPort(port) ? ports[port].cause : std::string();
 }
 
 std::string printerDestination(int port) {

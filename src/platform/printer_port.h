@@ -18,8 +18,11 @@ inline constexpr int kPrinterPortCount = 3;
 
 // Status bits of the BIOS printer service. PrinterTimeOut means the byte was not taken; with it,
 // PrinterOffLine says the destination could not be opened (or its command could not start) and
-// PrinterOutOfPaper that it stopped taking data (the command died, the disk is full).
+// PrinterOutOfPaper that it stopped taking data (the disk is full, the command ended or was
+// stopped). A command that fails (a non-zero exit status) counts as not opened.
 inline constexpr uint8_t PrinterTimeOut = 0x01;
+// Not a BIOS bit: the reader pressed Esc while the port waited for its destination.
+inline constexpr uint8_t PrinterCancelKey = 0x02;
 inline constexpr uint8_t PrinterSelected = 0x10;
 inline constexpr uint8_t PrinterOutOfPaper = 0x20;
 inline constexpr uint8_t PrinterOffLine = 0x80;
@@ -38,6 +41,10 @@ uint8_t biosInitialisePrinter(int port);
 // configured and no failure is pending, else the failure's bits.
 uint8_t biosPrinterStatus(int port);
 
+// Writing to a destination that is slow to take data, and waiting for a command to end, show the
+// frame first and go on reading keys: Esc gives PrinterTimeOut | PrinterCancelKey, other keys are
+// dropped.
+//
 // Writes what the port holds back; PrinterTimeOut set when the destination did not take it, as
 // for biosPrintCharacter, and a later call tries again.
 uint8_t printerFlush(int port);
@@ -47,9 +54,8 @@ uint8_t printerFlush(int port);
 uint8_t printerFinish(int port);
 
 // How long a destination may refuse data, or a command run on after its input ended, before the
-// port reports a time-out.
-inline constexpr int kPrinterTimeOutMs = 20000;
-void setPrinterTimeOut(int milliseconds);
+// port reports a time-out: long enough for a spooler to start, short enough not to look hung.
+inline constexpr int kPrinterTimeOutMs = 5000;
 
 // Starts a job: the mode holds for every byte until the next job.
 void printerBeginJob(int port, PrinterMode mode);
@@ -66,6 +72,10 @@ struct PrinterJobOutcome {
 // its command. With cancelled set a command still running is stopped first, so a spooler does not
 // queue half a job.
 PrinterJobOutcome printerEndJob(int port, bool cancelled);
+
+// What went wrong with the failure still pending on the port, in words ("No such file or
+// directory", "exit status 1", "SELFDOC_LPT1 is unset"); "" when none.
+std::string printerFailureCause(int port);
 
 // Where the port's output goes now: the configured value, or "" when the port is off line.
 std::string printerDestination(int port);

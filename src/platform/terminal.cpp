@@ -188,8 +188,13 @@ bool keyReady() {
   return !term.decoder.keys.empty() || term.inputEnded;
 }
 
-bool terminalKeyWaiting(void*, int timeoutMs) {
-  if (!term.active) return true;
+// Waits for a key, or for fd (none when negative) to be ready for events.
+int waitKeyOr(int fd, short events, int timeoutMs) {
+  if (!term.active && fd < 0) return kWaitKey;
+  if (!term.active) {
+    pollfd watch = {fd, events, 0};
+    return poll(&watch, 1, timeoutMs) > 0 ? kWaitReady : kWaitTimedOut;
+  }
   uint64_t deadline =
       nowMicroseconds() + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0) * 1000u;
   for (bool first = true;; first = false) {
@@ -197,15 +202,24 @@ bool terminalKeyWaiting(void*, int timeoutMs) {
     if (keyDecoderMidSequence(term.decoder) && now >= term.lastByteAt + kEscapeTimeoutMs * 1000u) {
       timeOutKeyDecoder(term.decoder);
     }
-    if (keyReady()) return true;
-    if (!first && timeoutMs >= 0 && now >= deadline) return false;
-    pollfd fds[2] = {{term.inFd, POLLIN, 0}, {term.wakePipe[0], POLLIN, 0}};
-    int n = poll(fds, 2, pollTimeout(deadline, timeoutMs >= 0, now));
+    if (keyReady()) return kWaitKey;
+    if (!first && timeoutMs >= 0 && now >= deadline) return kWaitTimedOut;
+    pollfd fds[3] = {{term.inFd, POLLIN, 0}, {term.wakePipe[0], POLLIN, 0}, {fd, events, 0}};
+    int n = poll(fds, fd >= 0 ? 3 : 2, pollTimeout(deadline, timeoutMs >= 0, now));
     if (n < 0 && errno != EINTR) term.inputEnded = true;
     if (n <= 0) continue;
     if (fds[1].revents) presentNow();  // resized or continued: redraw while waiting
     if (fds[0].revents) readInput();
+    if (fd >= 0 && fds[2].revents && !keyReady()) return kWaitReady;
   }
+}
+
+bool terminalKeyWaiting(void*, int timeoutMs) {
+  return waitKeyOr(-1, 0, timeoutMs) == kWaitKey;
+}
+
+int terminalWaitKeyOrReady(void*, int fd, short events, int timeoutMs) {
+  return waitKeyOr(fd, events, timeoutMs);
 }
 
 uint16_t terminalTakeKey(void* context) {
@@ -286,6 +300,7 @@ MachineBackend terminalBackend() {
   b.present = terminalPresent;
   b.keyWaiting = terminalKeyWaiting;
   b.takeKey = terminalTakeKey;
+  b.waitKeyOrReady = terminalWaitKeyOrReady;
   b.microseconds = terminalMicroseconds;
   b.sleepMicroseconds = terminalSleep;
   b.bell = terminalBell;

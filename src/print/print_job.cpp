@@ -4,7 +4,6 @@
 #include <string>
 
 #include "input/keyboard.h"
-#include "platform/cp437.h"
 #include "print/printer.h"
 #include "screen/video.h"
 #include "screen/writing.h"
@@ -222,24 +221,6 @@ bool chooseSettings() {
   return true;
 }
 
-// A command's UTF-8 output as CP437 for the screen: characters CP437 lacks become "?", control
-// characters are left out, and the text is cut to fit the box.
-std::string screenText(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size() && out.size() < kReportTextCells;) {
-    uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (i + n > utf8.size()) break;
-    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += n;
-    if (c < 0x20 || c == 0x7F) continue;
-    int b = c < 0x7F ? static_cast<int>(c) : cp437FromUnicode(c);
-    out.push_back(b < 0 ? '?' : static_cast<char>(b));
-  }
-  return out;
-}
-
 }  // namespace
 
 void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
@@ -253,7 +234,7 @@ void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
   } else {
     addMessageLinef(&message, normalAttr | AlignCentre, "(exit status %d)", outcome.exitStatus);
   }
-  std::string output = screenText(outcome.output);
+  std::string output = screenText(outcome.output, kReportTextCells);
   if (!output.empty()) addMessageLine(&message, normalAttr | AlignCentre, output.c_str());
   showMessage(&message, " Printer error ", kReportStyle, kReportMargin);
 }

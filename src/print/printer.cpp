@@ -66,6 +66,15 @@ void endPage(int port, PrinterSettings& s, uint8_t c) {
   s.printColumn = 1;
 }
 
+// Esc while the port waited cancels as the dialog's Esc does; anything else asks the reader.
+void handleFailure(int port, PrinterSettings& s, uint8_t status) {
+  if (status & PrinterCancelKey) {
+    s.cancelled = 1;
+  } else {
+    printerError(port, status);
+  }
+}
+
 }  // namespace
 
 void sendByte(int port, uint8_t byte) {
@@ -75,7 +84,7 @@ void sendByte(int port, uint8_t byte) {
   while (!s.cancelled) {
     uint8_t status = biosPrintCharacter(port, byte);
     if (!(status & PrinterTimeOut)) return;
-    printerError(port, status);
+    handleFailure(port, s, status);
   }
 }
 
@@ -136,7 +145,7 @@ PrinterJobOutcome endJob(int port) {
   while (!s.cancelled) {
     uint8_t status = printerFinish(port);
     if (!(status & PrinterTimeOut)) break;
-    printerError(port, status);
+    handleFailure(port, s, status);
   }
   return printerEndJob(port, s.cancelled != 0);
 }

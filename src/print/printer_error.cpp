@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <string>
+
 #include "input/keyboard.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
 #include "print/printer.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
@@ -7,6 +12,12 @@ namespace {
 
 // Frame attribute 0x0F, animated, no shadow.
 constexpr uint16_t kErrorWindowFlags = 0x000F;
+constexpr int kErrorWindowWidth = 40;
+constexpr int kErrorWindowHeight = 10;
+// The frame and a space on either side of the widest line.
+constexpr int kLineMargin = 4;
+constexpr size_t kWidestLine = kGridColumns - kLineMargin;
+constexpr char kEllipsis[] = "...";
 
 const char* reasonText(uint8_t status) {
   if (status & PrinterOffLine) return "off line";
@@ -14,16 +25,52 @@ const char* reasonText(uint8_t status) {
   return "confused";
 }
 
+// "LPT1 = |lp -d office: exit status 1", or the cause alone for a port with no destination;
+// a destination too long for the screen loses its start.
+std::string problemLine(int port) {
+  std::string cause = screenText(printerFailureCause(port), kWidestLine);
+  std::string destination = screenText(printerDestination(port), std::string::npos);
+  if (cause.empty() || destination.empty()) return cause;
+  std::string head = "LPT" + std::to_string(port + 1) + " = ";
+  std::string tail = ": " + cause;
+  size_t room = kWidestLine - std::min(kWidestLine, head.size() + tail.size());
+  if (destination.size() > room) {
+    size_t kept = room > sizeof kEllipsis - 1 ? room - (sizeof kEllipsis - 1) : 0;
+    destination = kEllipsis + destination.substr(destination.size() - kept);
+  }
+  return (head + destination + tail).substr(0, kWidestLine);
+}
+
 }  // namespace
+
+std::string screenText(std::string_view utf8, size_t cells) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size() && out.size() < cells;) {
+    uint8_t lead = static_cast<uint8_t>(utf8[i]);
+    size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + n > utf8.size()) break;
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (c < 0x20 || c == 0x7F) continue;
+    int b = c < 0x7F ? static_cast<int>(c) : cp437FromUnicode(c);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
+}
 
 void printerError(int port, uint8_t status) {
   if (port < 0 || port >= kPrinterPortCount) return;
-  openWindowDefault(20, 7, 40, 9, kErrorWindowFlags);
+  std::string problem = problemLine(port);
+  // Wider than the usual box only when the problem line needs it, and centred still.
+  int width = std::max(kErrorWindowWidth, static_cast<int>(problem.size()) + kLineMargin);
+  openWindowDefault((kGridColumns - width) / 2, 7, width, kErrorWindowHeight, kErrorWindowFlags);
   drawTitle(" Printer error ");
   writeTextf(1, 2, normalAttr | AlignCentre, "The printer on LPT%d: is", port + 1);
   writeText(1, 3, brightAttr | AlignCentre, reasonText(status));
-  writeText(1, 5, normalAttr | AlignCentre, "Correct then press a key");
-  writeText(1, 6, normalAttr | AlignCentre, "or hit <ESC> to cancel print");
+  if (!problem.empty()) writeText(1, 4, normalAttr | AlignCentre, problem.c_str());
+  writeText(1, 6, normalAttr | AlignCentre, "Correct then press a key");
+  writeText(1, 7, normalAttr | AlignCentre, "or hit <ESC> to cancel print");
   while (pollKey()) readKey();
   if (readKey() == KeyEsc) printerPorts[port].cancelled = 1;
   closeWindow();

@@ -26,7 +26,6 @@ class PrinterPortTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int port = 0; port < kPrinterPortCount; ++port) printerEndJob(port, true);
-    setPrinterTimeOut(kPrinterTimeOutMs);
     fs::remove_all(dir);
   }
 
@@ -177,7 +176,8 @@ TEST_F(PrinterPortTest, ACancelledCommandIsStoppedBeforeItSeesTheEnd) {
 }
 
 TEST_F(PrinterPortTest, ACommandThatRunsOnAfterItsInputTimesOut) {
-  setPrinterTimeOut(50);
+  h.pollsSeeNoKeys = true;
+  h.realWaitMs = 0;  // the fake clock runs out the time-out
   std::string file = path("finished");
   std::string child = path("child");
   h.env["SELFDOC_LPT1"] =

@@ -1,7 +1,9 @@
 #include "print/print_job.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -162,7 +164,9 @@ TEST_F(PrintJob, ACommandThatDiesMidJobAsksAndEscCancelsTheRest) {
   for (int i = 0; i < 5000; ++i) text += std::string(70, 'a' + i % 26) + "\n";
   printPlainText(load(text), 0);
   EXPECT_EQ(h.keysRead, 1);  // the printer-error dialog only: a cancelled job reports nothing
-  EXPECT_GT(framesShowing("out of paper"), 0);
+  // It failed (exit status 5) rather than running out of room.
+  EXPECT_GT(framesShowing("off line"), 0);
+  EXPECT_GT(framesShowing(": exit status 5"), 0);
   EXPECT_EQ(framesShowing("failed"), 0);
   EXPECT_EQ(captured(), "      \n\n" + std::string(70, 'a') + "\r\n   " + std::string(17, 'b'));
 }
@@ -209,6 +213,27 @@ TEST_F(PrintDialog, ShowsTheSettingsAndPrintsWithEnterEnter) {
   EXPECT_GT(framesShowing(" - Printing -"), 0);
   EXPECT_EQ(captured(), "      \n\nab\r\n   c\r\n   \x0c");
   EXPECT_EQ(screenLine(5), std::string(80, ' '));  // the dialog is closed
+}
+
+TEST_F(PrintDialog, AJobWaitingOnItsCommandShowsPrintingAndEscStopsIt) {
+  h.env["SELFDOC_LPT1"] = "|sleep 30";
+  h.recordFrames = true;
+  h.realWaitMs = 0;  // the command takes its input and never ends
+  pushKeys(h, {KeyEnter, KeyEnter, 'x', KeyEsc});
+  printEntry(load("ab\nc"));
+  // The frame on the screen while the job waited is the printing window.
+  ASSERT_FALSE(h.presentsAtWaits.empty());
+  ASSERT_GT(h.presentsAtWaits[0], 0);
+  const HeadlessFrame& waiting = h.frames[h.presentsAtWaits[0] - 1];
+  EXPECT_EQ(frameLines(waiting, 19, 40)[7], "│             - Printing -             │");
+  // 'x' was dropped and Esc cancelled at once: no time-out, no error dialog.
+  EXPECT_EQ(h.keysRead, 4);
+  EXPECT_EQ(framesShowing("Printer error"), 0);
+  // The command was stopped and reaped: no child process is left.
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(screenLine(5), std::string(80, ' '));
 }
 
 TEST_F(PrintDialog, ColoursInColourAndMonochrome) {

@@ -106,8 +106,28 @@ TEST_F(PrinterLayer, InstallingSettingsKeepsThePortsCountersAndCancelFlag) {
   exchangePrinterSettings(nullptr, 5, &s);  // no such port: nothing happens
 }
 
-TEST_F(PrinterLayer, TheErrorDialogNamesThePortAndTheReason) {
-  h.env["SELFDOC_LPT2"] = path("missing/dir/out");
+// The rows of a recorded frame between its left and right frame lines, without the spaces
+// around the text.
+std::vector<std::string> boxRows(const HeadlessFrame& frame) {
+  std::vector<std::string> rows;
+  for (std::string line : frameLines(frame)) {
+    size_t left = line.find("│");
+    size_t right = line.rfind("│");
+    if (left == std::string::npos || left == right) {
+      rows.push_back("");
+      continue;
+    }
+    line = line.substr(left + 3, right - left - 3);
+    size_t first = line.find_first_not_of(' ');
+    rows.push_back(first == std::string::npos
+                       ? ""
+                       : line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  return rows;
+}
+
+TEST_F(PrinterLayer, TheErrorDialogNamesThePortTheReasonAndTheDestination) {
+  h.env.erase("SELFDOC_LPT2");
   h.pollsSeeNoKeys = true;
   h.recordFrames = true;
   pushKey(h, KeyEsc);
@@ -117,16 +137,62 @@ TEST_F(PrinterLayer, TheErrorDialogNamesThePortAndTheReason) {
   const HeadlessFrame* shown = firstFrameShowing("or hit <ESC>");
   ASSERT_NE(shown, nullptr);
   std::vector<std::string> lines = frameLines(*shown, 19, 40);
-  std::vector<std::string> box(lines.begin() + 6, lines.begin() + 15);
+  std::vector<std::string> box(lines.begin() + 6, lines.begin() + 16);
   const std::vector<std::string> expected = {
       "╒═══════════ Printer error ════════════╕", "│                                      │",
       "│       The printer on LPT2: is        │", "│               off line               │",
-      "│                                      │", "│       Correct then press a key       │",
-      "│     or hit <ESC> to cancel print     │", "│                                      │",
-      "╘══════════════════════════════════════╛",
+      "│        SELFDOC_LPT2 is unset         │", "│                                      │",
+      "│       Correct then press a key       │", "│     or hit <ESC> to cancel print     │",
+      "│                                      │", "╘══════════════════════════════════════╛",
   };
   EXPECT_EQ(box, expected);
   endJob(1);
+}
+
+TEST_F(PrinterLayer, TheErrorDialogSaysWhatWentWrongAtTheDestination) {
+  std::string missing = path("no/out.txt");
+  std::string deep = path("no/") + std::string(100, 'd') + "/tail-of-the-path.txt";
+  struct Case {
+    const char* name;
+    std::string value;
+    int realWaitMs;  // how long the command may take to fail, for real
+    const char* reason;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"missing directory", missing, 0, "off line",
+       "LPT1 = " + missing + ": No such file or directory"},
+      {"long path, cut at its start", deep, 0, "off line",
+       "LPT1 = ..." + deep.substr(deep.size() - 39) + ": No such file or directory"},
+      {"command exiting 1 at once", "|exit 1", 2000, "off line", "LPT1 = |exit 1: exit status 1"},
+      {"command not found", "|selfdoc-no-such-command", 2000, "off line",
+       "LPT1 = |selfdoc-no-such-command: not found (exit status 127)"},
+      {"command taking nothing", "|sleep 30", 0, "confused", "LPT1 = |sleep 30: takes no data"},
+      {"empty variable", "", 0, "off line", "SELFDOC_LPT1 is empty"},
+  };
+  PrinterSettings raw = defaultPrinterSettings;
+  raw.rawOutput = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.env["SELFDOC_LPT1"] = c.value;
+    h.pollsSeeNoKeys = true;
+    h.realWaitMs = c.realWaitMs;
+    h.recordFrames = true;
+    h.frames.clear();
+    pushKey(h, KeyEsc);
+    exchangePrinterSettings(nullptr, 0, &raw);
+    startJob(0);
+    // More than a pipe holds, so that a command's failure shows while the job is sent.
+    sendBytes(0, std::string(300000, 'x'));
+    EXPECT_TRUE(endJob(0).ok);
+    const HeadlessFrame* shown = firstFrameShowing("or hit <ESC>");
+    ASSERT_NE(shown, nullptr);
+    std::vector<std::string> rows = boxRows(*shown);
+    EXPECT_EQ(rows[9], c.reason);
+    EXPECT_EQ(rows[10], c.problem);
+    EXPECT_LE(c.problem.size(), 76u);
+    EXPECT_EQ(rows[12], "Correct then press a key");
+  }
 }
 
 TEST_F(PrinterLayer, EscSilencesTheRestOfTheJobAndTheNextJobPrintsAgain) {
@@ -165,17 +231,18 @@ TEST_F(PrinterLayer, AKeyRetriesACommandThatDiedMidJob) {
 }
 
 TEST_F(PrinterLayer, ACommandThatDoesNotEndAsksAndEscStopsIt) {
-  setPrinterTimeOut(50);
   h.env["SELFDOC_LPT1"] = "|cat > /dev/null; sleep 30";
   h.pollsSeeNoKeys = true;
+  h.realWaitMs = 0;  // the fake clock runs out the time-out
   h.recordFrames = true;
   pushKeys(h, {KeySpace, KeyEsc});
   startJob(0);
   printText(0, "text\n");
   EXPECT_TRUE(endJob(0).ok);
-  setPrinterTimeOut(kPrinterTimeOutMs);
   EXPECT_EQ(h.keysRead, 2);  // waited, retried, waited again, cancelled
+  EXPECT_GE(h.now, 2u * kPrinterTimeOutMs * 1000u);
   EXPECT_GT(framesShowing("confused"), 0);
+  EXPECT_GT(framesShowing("LPT1 = |cat > /dev/null; sleep 30: still running"), 0);
 }
 
 }  // namespace
