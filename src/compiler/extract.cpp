@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "compiler/charset.h"
 
@@ -190,23 +191,24 @@ bool bytesAfterTitle(const char* field, size_t size) {
 
 // The document as a compiled source would hold it: reserved fields 0, titles zeroed after their
 // NUL, texts up to a NUL. Each change is reported.
-CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>& warnings) {
+CompiledDocument normalised(const CompiledDocument& d,
+                            const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.reserved) warnings.push_back("header: reserved field dropped");
+  if (d.header.reserved) warn("header: reserved field dropped");
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
-    warnings.push_back("header: bytes after the title's NUL dropped");
+    warn("header: bytes after the title's NUL dropped");
   n.header.reserved = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];
-    if (r.reserved) warnings.push_back("record " + std::to_string(i) + ": reserved field dropped");
+    if (r.reserved) warn("record " + std::to_string(i) + ": reserved field dropped");
     if (bytesAfterTitle(r.title, kEntryTitleSize))
-      warnings.push_back("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
+      warn("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
     r.reserved = 0;
     setTitle(r.title, kEntryTitleSize, recordTitle(d.records[i]));
     size_t nul = n.texts[i].find('\0');
     if (nul != std::string::npos) {
-      warnings.push_back("record " + std::to_string(i) + ": text cut at its NUL byte");
+      warn("record " + std::to_string(i) + ": text cut at its NUL byte");
       n.texts[i].resize(nul);
     }
   }
@@ -214,10 +216,13 @@ CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>&
 }
 
 bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
-  CompiledDocument built;
-  SourceError error;
-  return !source.empty() && compileSource(source, built, error) &&
-         layOutDocument(built) == layOutDocument(wanted);
+  if (source.empty()) return false;
+  try {
+    Diagnostics ignored;
+    return layOutDocument(compileSource(source, {}, ignored)) == layOutDocument(wanted);
+  } catch (const ToolError&) {
+    return false;  // a candidate form that does not compile is simply not taken
+  }
 }
 
 }  // namespace
@@ -239,15 +244,18 @@ std::string flagNames(uint16_t flags) {
   return out;
 }
 
-std::string extractSource(const CompiledDocument& document, std::vector<std::string>& warnings) {
-  CompiledDocument wanted = normalised(document, warnings);
+std::string extractSource(const CompiledDocument& document, std::string_view file,
+                          Diagnostics& warnings) {
+  auto warn = [&](std::string message) {
+    warnings.push_back({Severity::Warning, std::string(file), 0, 0, std::move(message)});
+  };
+  CompiledDocument wanted = normalised(document, warn);
   for (bool keys : {false, true}) {
     std::string source = nestedSource(wanted, keys);
     if (rebuilds(source, wanted)) return source;
   }
   std::string source = flatSource(wanted);
-  if (!rebuilds(source, wanted))
-    warnings.push_back("the source does not rebuild every byte of the document");
+  if (!rebuilds(source, wanted)) warn("the source does not rebuild every byte of the document");
   return source;
 }
 

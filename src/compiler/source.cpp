@@ -52,11 +52,13 @@ std::string formatCount(size_t n) {
 }
 
 struct Parser {
-  Parser(std::string_view text, SourceError& fault, CompiledDocument& result)
-      : source(text), error(fault), out(result) {}
+  Parser(std::string_view text, std::string_view name, Diagnostics& notes, CompiledDocument& result)
+      : source(text), file(name), warnings(notes), out(result) {}
 
   std::string_view source;
-  SourceError& error;
+  std::string_view file;
+  Diagnostic error;       // the fault that stopped the parser
+  Diagnostics& warnings;  // what it let pass
   std::string_view line;
   int lineNumber = 0;
 
@@ -70,11 +72,14 @@ struct Parser {
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
 
+  // A diagnostic at byte at of line lineNo (at counts only on the current line).
+  Diagnostic diagnosticAt(Severity severity, int lineNo, size_t at, std::string message) const {
+    int column = (lineNo == lineNumber ? countCharacters(line.substr(0, at)) : 0) + 1;
+    return {severity, std::string(file), lineNo, column, std::move(message)};
+  }
   bool fail(size_t at, std::string message) { return failAt(lineNumber, at, std::move(message)); }
   bool failAt(int lineNo, size_t at, std::string message) {
-    error.line = lineNo;
-    error.column = (lineNo == lineNumber ? countCharacters(line.substr(0, at)) : 0) + 1;
-    error.message = std::move(message);
+    error = diagnosticAt(Severity::Error, lineNo, at, std::move(message));
     return false;
   }
 
@@ -538,11 +543,12 @@ bool Parser::finish() {
 
 }  // namespace
 
-bool compileSource(std::string_view source, CompiledDocument& out, SourceError& error) {
-  out = CompiledDocument{};
-  error = SourceError{};
-  Parser parser(source, error, out);
-  return parser.run();
+CompiledDocument compileSource(std::string_view source, std::string_view file,
+                               Diagnostics& warnings) {
+  CompiledDocument out;
+  Parser parser(source, file, warnings, out);
+  if (!parser.run()) throw ToolError(std::move(parser.error));
+  return out;
 }
 
 std::string layOutDocument(const CompiledDocument& document) {
