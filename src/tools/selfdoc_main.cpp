@@ -17,6 +17,9 @@ namespace {
 constexpr int kBadInput = 1;
 constexpr int kBadUsage = 2;
 
+constexpr mode_t kProgramMode = 0755;
+constexpr mode_t kDataMode = 0644;  // a bare document, an extracted source
+
 constexpr const char* kMainHelp =
     "usage: selfdoc COMMAND [ARGUMENTS]\n"
     "\n"
@@ -128,7 +131,7 @@ int build(const Arguments& args, const char* argv0) {
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
   std::vector<std::string_view> pieces = {stub, head};
   pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  replaceFile(args.output, pieces, args.docOnly ? 0644 : 0755);
+  replaceFile(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
   return 0;
 }
 
@@ -171,7 +174,7 @@ int extract(const Arguments& args) {
     return 0;
   }
   std::string_view pieces[] = {source};
-  replaceFile(args.output, pieces, 0644);
+  replaceFile(args.output, pieces, kDataMode);
   return 0;
 }
 
