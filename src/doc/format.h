@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view kSelfdocVersion = "0.1.0";
-
 inline constexpr size_t kHeaderSize = 132;
 inline constexpr size_t kRecordSize = 76;
 inline constexpr size_t kSignatureSize = 60;

@@ -11,6 +11,7 @@
 #include "compiler/files.h"
 #include "compiler/source.h"
 #include "doc/format.h"
+#include "tools/version.h"
 
 namespace {
 
