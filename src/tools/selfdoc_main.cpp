@@ -87,6 +87,21 @@ void report(const Diagnostics& diagnostics) {
   for (const Diagnostic& diagnostic : diagnostics) report(diagnostic);
 }
 
+// Runs step(warnings) and reports its warnings as soon as it ends, before the error that may
+// have ended it.
+template <typename Step>
+auto reportingWarnings(Step step) {
+  Diagnostics warnings;
+  try {
+    auto result = step(warnings);
+    report(warnings);
+    return result;
+  } catch (const ToolError&) {
+    report(warnings);
+    throw;
+  }
+}
+
 // Options a command accepts: -o, --doc-only, --stub; anyDash takes other "-" words as arguments
 // (the viewer's switch may be -S).
 struct Accepts {
@@ -124,9 +139,8 @@ int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  Diagnostics warnings;
-  CompiledDocument document = compileSource(readWholeFile(path), path, warnings);
-  report(warnings);
+  CompiledDocument document = reportingWarnings(
+      [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
   std::string stub =
       args.docOnly ? "" : readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub);
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
@@ -148,10 +162,8 @@ int view(const Arguments& args) {
 
 LoadedDocument loadForTool(std::string_view command, const Arguments& args) {
   if (args.positional.size() != 1) throw UsageError(std::string(command) + " takes one FILE");
-  Diagnostics warnings;
-  LoadedDocument loaded = loadDocumentFile(args.positional[0], warnings);
-  report(warnings);
-  return loaded;
+  return reportingWarnings(
+      [&](Diagnostics& warnings) { return loadDocumentFile(args.positional[0], warnings); });
 }
 
 int dump(const Arguments& args) {
@@ -167,9 +179,9 @@ int dump(const Arguments& args) {
 int extract(const Arguments& args) {
   if (args.output.empty()) throw UsageError("extract needs -o SOURCE");
   LoadedDocument loaded = loadForTool("extract", args);
-  Diagnostics warnings;
-  std::string source = extractSource(loaded.document, args.positional[0], warnings);
-  report(warnings);
+  std::string source = reportingWarnings([&](Diagnostics& warnings) {
+    return extractSource(loaded.document, args.positional[0], warnings);
+  });
   if (args.output == "-") {
     std::fwrite(source.data(), 1, source.size(), stdout);
     return 0;
