@@ -22,7 +22,7 @@ struct Diagnostic {
 // The warnings and notes of work that goes on; the caller reports them.
 using Diagnostics = std::vector<Diagnostic>;
 
-// The error that ends a command, thrown by the tool's code and reported by main.
+// The error that ends a command (severity Error), thrown by the tool's code and reported by main.
 class ToolError : public std::exception {
  public:
   explicit ToolError(Diagnostic diagnostic);
