@@ -110,6 +110,8 @@ def main():
     failures = []
     files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp"))
     headers = {p.relative_to(src).as_posix() for p in files if p.suffix == ".h"}
+    # Headers that CMake generates from a template beside them (x.h.in -> x.h in the build tree).
+    headers |= {p.relative_to(src).as_posix()[: -len(".in")] for p in src.rglob("*.h.in")}
 
     header_graph = {h: set() for h in headers}
     pair_graph = {}

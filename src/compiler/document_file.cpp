@@ -1,9 +1,7 @@
 #include "compiler/document_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -12,7 +10,11 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool readRecords(std::FILE* file, LoadedDocument& loaded) {
+void readRecords(std::FILE* file, const std::string& path, LoadedDocument& loaded,
+                 Diagnostics& warnings) {
+  auto warn = [&](std::string message) {
+    warnings.push_back({Severity::Warning, path, 0, 0, std::move(message)});
+  };
   const DocumentLocation& where = loaded.where;
   CompiledDocument& doc = loaded.document;
   int declared = doc.header.entryCount < 0 ? 0 : doc.header.entryCount;
@@ -20,8 +22,7 @@ bool readRecords(std::FILE* file, LoadedDocument& loaded) {
   for (int i = 0; i < declared; ++i) {
     EntryRecord record;
     if (!readTableRecord(table, i, record)) {
-      loaded.problems.push_back("the file ends inside record " + std::to_string(i) + " of " +
-                                std::to_string(declared));
+      warn("the file ends inside record " + std::to_string(i) + " of " + std::to_string(declared));
       break;
     }
     // Room only for the bytes the file can hold, so that many records claiming long texts
@@ -31,15 +32,13 @@ bool readRecords(std::FILE* file, LoadedDocument& loaded) {
     std::string text(static_cast<size_t>(std::min<int64_t>(record.textLength, available)), '\0');
     size_t got = readSome(file, start, text.data(), text.size());
     text.resize(got);
-    if (got < record.textLength) {
-      loaded.problems.push_back("the text of record " + std::to_string(i) + " is cut short by " +
-                                std::to_string(record.textLength - got) + " bytes");
-    }
+    if (got < record.textLength)
+      warn("the text of record " + std::to_string(i) + " is cut short by " +
+           std::to_string(record.textLength - got) + " bytes");
     doc.records.push_back(record);
     doc.texts.push_back(std::move(text));
   }
   closeRecordTable(table);
-  return true;
 }
 
 }  // namespace
@@ -58,19 +57,15 @@ const char* imageKindName(ImageKind kind) {
   return "unknown file";
 }
 
-bool loadDocumentFile(const std::string& path, LoadedDocument& loaded, std::string& message) {
-  loaded = LoadedDocument{};
+LoadedDocument loadDocumentFile(const std::string& path, Diagnostics& warnings) {
+  LoadedDocument loaded;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    message = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file) throw systemError(path);
   loaded.where = locateDocument(file.get());
   if (loaded.where.kind == ImageKind::Unknown || loaded.where.base < 0 ||
       loaded.where.behind() < static_cast<int64_t>(kHeaderSize) ||
-      !readHeaderAt(file.get(), loaded.where.base, loaded.document.header)) {
-    message = path + ": no compiled document in this file";
-    return false;
-  }
-  return readRecords(file.get(), loaded);
+      !readHeaderAt(file.get(), loaded.where.base, loaded.document.header))
+    throw ToolError(path, "no compiled document in this file");
+  readRecords(file.get(), path, loaded, warnings);
+  return loaded;
 }

@@ -2,19 +2,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "compiler/diagnostic.h"
 #include "compiler/source.h"
 #include "doc/locate.h"
 
 struct LoadedDocument {
   DocumentLocation where;
-  CompiledDocument document;          // records as stored, texts of textLength bytes
-  std::vector<std::string> problems;  // records or texts the file cannot deliver in full
+  CompiledDocument document;  // records as stored, texts of textLength bytes
 };
 
-// Reads the document in the file at path. Returns false with a message (no file, no document).
-bool loadDocumentFile(const std::string& path, LoadedDocument& loaded, std::string& message);
+// Reads the document in the file at path. Records or texts the file cannot deliver in full are
+// warnings; no file or no document in it throws ToolError.
+LoadedDocument loadDocumentFile(const std::string& path, Diagnostics& warnings);
 
 // The name of the image kind: "ELF image", "DOS image", "bare document".
 const char* imageKindName(ImageKind kind);

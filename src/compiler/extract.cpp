@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include "compiler/charset.h"
 
@@ -28,11 +30,12 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
     bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
-    if (b == 0x01) {
+    if (b == kMarkHighlight) {
       out += "\\h";
-    } else if (b == 0x02) {
+    } else if (b == kMarkSwap) {
       out += "\\r";
-    } else if (b == 0x03 && i + 1 < bytes.size() && bytes[i + 1] >= '@' && bytes[i + 1] <= 'O') {
+    } else if (b == kMarkColour && i + 1 < bytes.size() && bytes[i + 1] >= kFirstColourChoice &&
+               bytes[i + 1] <= kLastColourChoice) {
       out += "\\c";
       out += bytes[++i];
     } else if (b == '\t') {
@@ -81,27 +84,27 @@ std::string sourceText(std::string_view text) {
 std::string flagOptions(uint16_t flags) {
   int frames = (flags & EntryFrameBlank ? 1 : 0) + (flags & EntryFrameDouble ? 1 : 0) +
                (flags & EntryFrameBlock ? 1 : 0);
-  if (frames > 1 || (flags & ~0x3F)) return " flags=" + hexWord(flags, 4);
+  if (frames > 1 || (flags & ~EntryKnownFlags)) return " flags=" + hexWord(flags, 4);
   std::string names = flagNames(flags);
   return names.empty() ? "" : " " + names;
 }
 
 std::string frameOptions(uint16_t frame) {
-  constexpr uint16_t kNamedWindow = 0x3800;
+  constexpr uint16_t kNamedWindow = FrameZoom | FrameFullRight | FrameShadow;
   if (frame == 0) return "";
-  if ((frame & 0xFF) == 0 || (frame & 0xFF00 & ~kNamedWindow))
+  if ((frame & FrameColourBits) == 0 || (frame & FrameWindowBits & ~kNamedWindow))
     return " frameattr=" + hexWord(frame, 4);
-  std::string out = " framecolour=" + hexWord(frame & 0xFF, 2);
-  if (frame & 0x0800) out += " zoom";
-  if (frame & 0x1000) out += " fullright";
-  if (frame & 0x2000) out += " shadow";
+  std::string out = " framecolour=" + hexWord(frame & FrameColourBits, 2);
+  if (frame & FrameZoom) out += " zoom";
+  if (frame & FrameFullRight) out += " fullright";
+  if (frame & FrameShadow) out += " shadow";
   return out;
 }
 
 std::string entryOptions(const EntryRecord& r, std::string_view text, bool keys) {
   std::string options = flagOptions(r.flags) + frameOptions(r.frameAttribute);
   if (r.textAttribute) options += " text=" + hexWord(r.textAttribute, 2);
-  if (r.width != std::min(computeTextWidth(text), 32767))
+  if (r.width != std::min(computeTextWidth(text), kMaxWidth))
     options += " width=" + std::to_string(r.width);
   if (r.lineCount != countLineFeeds(text)) options += " lines=" + std::to_string(r.lineCount);
   if (keys && r.menuKey) options += " key=" + std::to_string(r.menuKey);
@@ -131,11 +134,11 @@ std::string headerLines(const DocumentHeader& h, bool keys) {
 std::vector<int> specialRecords(const CompiledDocument& d) {
   const int16_t keys[] = {d.header.introKey, d.header.statusKey, d.header.editHelpKey};
   std::vector<int> special(d.records.size(), -1);
-  for (int kind = 0; kind < 3; ++kind) {
+  for (size_t kind = 0; kind < std::size(kSpecialDirective); ++kind) {
     if (keys[kind] == 0) continue;
     for (size_t i = 0; i < d.records.size(); ++i) {
       if (d.records[i].menuKey != keys[kind]) continue;
-      if (special[i] < 0) special[i] = kind;
+      if (special[i] < 0) special[i] = static_cast<int>(kind);
       break;
     }
   }
@@ -190,23 +193,24 @@ bool bytesAfterTitle(const char* field, size_t size) {
 
 // The document as a compiled source would hold it: reserved fields 0, titles zeroed after their
 // NUL, texts up to a NUL. Each change is reported.
-CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>& warnings) {
+CompiledDocument normalised(const CompiledDocument& d,
+                            const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.reserved) warnings.push_back("header: reserved field dropped");
+  if (d.header.reserved) warn("header: reserved field dropped");
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
-    warnings.push_back("header: bytes after the title's NUL dropped");
+    warn("header: bytes after the title's NUL dropped");
   n.header.reserved = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];
-    if (r.reserved) warnings.push_back("record " + std::to_string(i) + ": reserved field dropped");
+    if (r.reserved) warn("record " + std::to_string(i) + ": reserved field dropped");
     if (bytesAfterTitle(r.title, kEntryTitleSize))
-      warnings.push_back("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
+      warn("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
     r.reserved = 0;
     setTitle(r.title, kEntryTitleSize, recordTitle(d.records[i]));
     size_t nul = n.texts[i].find('\0');
     if (nul != std::string::npos) {
-      warnings.push_back("record " + std::to_string(i) + ": text cut at its NUL byte");
+      warn("record " + std::to_string(i) + ": text cut at its NUL byte");
       n.texts[i].resize(nul);
     }
   }
@@ -214,10 +218,13 @@ CompiledDocument normalised(const CompiledDocument& d, std::vector<std::string>&
 }
 
 bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
-  CompiledDocument built;
-  SourceError error;
-  return !source.empty() && compileSource(source, built, error) &&
-         layOutDocument(built) == layOutDocument(wanted);
+  if (source.empty()) return false;
+  try {
+    Diagnostics ignored;
+    return layOutDocument(compileSource(source, {}, ignored)) == layOutDocument(wanted);
+  } catch (const ToolError&) {
+    return false;  // a candidate form that does not compile is simply not taken
+  }
 }
 
 }  // namespace
@@ -235,19 +242,22 @@ std::string flagNames(uint16_t flags) {
     if (!out.empty()) out += ' ';
     out += name;
   }
-  if (uint16_t rest = flags & ~0x3F) out += (out.empty() ? "" : " ") + hexWord(rest, 4);
+  if (uint16_t rest = flags & ~EntryKnownFlags) out += (out.empty() ? "" : " ") + hexWord(rest, 4);
   return out;
 }
 
-std::string extractSource(const CompiledDocument& document, std::vector<std::string>& warnings) {
-  CompiledDocument wanted = normalised(document, warnings);
+std::string extractSource(const CompiledDocument& document, std::string_view file,
+                          Diagnostics& warnings) {
+  auto warn = [&](std::string message) {
+    warnings.push_back({Severity::Warning, std::string(file), 0, 0, std::move(message)});
+  };
+  CompiledDocument wanted = normalised(document, warn);
   for (bool keys : {false, true}) {
     std::string source = nestedSource(wanted, keys);
     if (rebuilds(source, wanted)) return source;
   }
   std::string source = flatSource(wanted);
-  if (!rebuilds(source, wanted))
-    warnings.push_back("the source does not rebuild every byte of the document");
+  if (!rebuilds(source, wanted)) warn("the source does not rebuild every byte of the document");
   return source;
 }
 

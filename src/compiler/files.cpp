@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "doc/locate.h"
@@ -17,10 +16,6 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-std::string failure(const std::string& path) {
-  return path + ": " + std::strerror(errno);
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -64,14 +59,14 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& message) {
+std::string readWholeFile(const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return message = failure(path), false;
+  if (!file) throw systemError(path);
   struct stat info;
   size_t expected = fstat(fileno(file.get()), &info) == 0 && info.st_size > 0
                         ? static_cast<size_t>(info.st_size)
                         : 0;
-  bytes.resize(expected + 1);  // one more byte shows the end of the file
+  std::string bytes(expected + 1, '\0');  // one more byte shows the end of the file
   size_t got = 0;
   size_t n;
   while ((n = std::fread(bytes.data() + got, 1, bytes.size() - got, file.get())) > 0) {
@@ -79,38 +74,35 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& mes
     if (got == bytes.size()) bytes.resize(bytes.size() * 2);
   }
   bytes.resize(got);
-  if (std::ferror(file.get())) return message = failure(path), false;
-  return true;
+  if (std::ferror(file.get())) throw systemError(path);
+  return bytes;
 }
 
-bool replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode,
-                 std::string& message) {
+void replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode) {
   std::string temporary = directoryOf(path) + "/.selfdoc-XXXXXX";
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return message = failure(temporary), false;
+  if (fd < 0) throw systemError(temporary);
   bool written = writePieces(fd, pieces) && fchmod(fd, mode) == 0;
   int savedErrno = errno;
   if (close(fd) != 0 && written) written = false, savedErrno = errno;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
   if (written) savedErrno = errno;
   unlink(temporary.c_str());
   errno = savedErrno;
-  message = failure(path);
-  return false;
+  throw systemError(path);
 }
 
-bool readStubImage(const std::string& path, std::string& image, std::string& message) {
+std::string readStubImage(const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return message = failure(path) + " (give the viewer with --stub PATH)", false;
+  if (!file) throw systemError(path, " (give the viewer with --stub PATH)");
   DocumentLocation where = locateDocument(file.get());
   if (where.kind != ImageKind::Elf && where.kind != ImageKind::Dos)
-    return message = path + ": not an executable image", false;
+    throw ToolError(path, "not an executable image");
   if (where.base < 0 || where.behind() < 0)
-    return message = path + ": the executable image is cut short", false;
-  image.assign(static_cast<size_t>(where.base), '\0');
-  if (!readExactly(file.get(), 0, image.data(), image.size()))
-    return message = failure(path), false;
-  return true;
+    throw ToolError(path, "the executable image is cut short");
+  std::string image(static_cast<size_t>(where.base), '\0');
+  if (!readExactly(file.get(), 0, image.data(), image.size())) throw systemError(path);
+  return image;
 }
 
 std::string stubBesideProgram(const char* argv0) {

@@ -7,17 +7,20 @@
 #include <string>
 #include <string_view>
 
-// Reads the whole file. False with a message ("PATH: reason") when it cannot.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& message);
+#include "compiler/diagnostic.h"
+
+// Failures throw ToolError naming the path.
+
+// The whole file.
+std::string readWholeFile(const std::string& path);
 
 // Writes the pieces in order into a temporary file beside path, sets mode, and renames it over
 // path, so a failed write leaves no half-written path behind.
-bool replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode,
-                 std::string& message);
+void replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode);
 
 // The executable image of a stub: its bytes up to the end of the image (a document attached to
-// it is left out). False when the file is no image the viewer finds a document behind.
-bool readStubImage(const std::string& path, std::string& image, std::string& message);
+// it is left out). The file must be an image the viewer finds a document behind.
+std::string readStubImage(const std::string& path);
 
 // selfdoc-stub in the directory of the running program (or of argv0).
 std::string stubBesideProgram(const char* argv0);

@@ -4,12 +4,21 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 #include "compiler/charset.h"
 #include "platform/cp437.h"
 
 namespace {
+
+// The ranges of the record fields that options set.
+constexpr long kSignedWordLeast = std::numeric_limits<int16_t>::min();
+constexpr long kSignedWordMost = std::numeric_limits<int16_t>::max();
+constexpr long kWordMost = std::numeric_limits<uint16_t>::max();
+constexpr long kByteMost = std::numeric_limits<uint8_t>::max();
+// Menu keys are signed words; the compiler hands out positive ones.
+constexpr int kMostKey = std::numeric_limits<int16_t>::max();
 
 enum class Special { None, Intro, Status, EditHelp };
 constexpr int kSpecialKinds = 4;
@@ -52,11 +61,13 @@ std::string formatCount(size_t n) {
 }
 
 struct Parser {
-  Parser(std::string_view text, SourceError& fault, CompiledDocument& result)
-      : source(text), error(fault), out(result) {}
+  Parser(std::string_view text, std::string_view name, Diagnostics& notes, CompiledDocument& result)
+      : source(text), file(name), warnings(notes), out(result) {}
 
   std::string_view source;
-  SourceError& error;
+  std::string_view file;
+  Diagnostic error;       // the fault that stopped the parser
+  Diagnostics& warnings;  // what it let pass
   std::string_view line;
   int lineNumber = 0;
 
@@ -70,11 +81,14 @@ struct Parser {
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
 
+  // A diagnostic at byte at of line lineNo (at counts only on the current line).
+  Diagnostic diagnosticAt(Severity severity, int lineNo, size_t at, std::string message) const {
+    int column = (lineNo == lineNumber ? countCharacters(line.substr(0, at)) : 0) + 1;
+    return {severity, std::string(file), lineNo, column, std::move(message)};
+  }
   bool fail(size_t at, std::string message) { return failAt(lineNumber, at, std::move(message)); }
   bool failAt(int lineNo, size_t at, std::string message) {
-    error.line = lineNo;
-    error.column = (lineNo == lineNumber ? countCharacters(line.substr(0, at)) : 0) + 1;
-    error.message = std::move(message);
+    error = diagnosticAt(Severity::Error, lineNo, at, std::move(message));
     return false;
   }
 
@@ -212,10 +226,10 @@ bool Parser::escape(size_t& i, size_t to, bool inTitle, std::string& text, bool*
   i += 2;
   switch (e) {
     case 'h':
-      text += '\x01';
+      text += kMarkHighlight;
       return true;
     case 'r':
-      text += '\x02';
+      text += kMarkSwap;
       return true;
     case 't':
       text += '\t';
@@ -228,9 +242,9 @@ bool Parser::escape(size_t& i, size_t to, bool inTitle, std::string& text, bool*
       text += '\n';
       return true;
     case 'c':
-      if (i >= to || line[i] < '@' || line[i] > 'O')
+      if (i >= to || line[i] < kFirstColourChoice || line[i] > kLastColourChoice)
         return fail(at, "\\c takes @ (starting colour) or a letter A to O (colours 1 to 15)");
-      text += '\x03';
+      text += kMarkColour;
       text += line[i++];
       return true;
     case 'x': {
@@ -315,7 +329,9 @@ bool Parser::number(const Option& option, long least, long most, long& value) {
   if (digits.empty() || fault != std::errc() || end != digits.data() + digits.size())
     return fail(option.at,
                 "option " + name + " takes a number, not \"" + std::string(option.value) + "\"");
-  if (magnitude > 0x7FFFFFFFul) magnitude = 0x7FFFFFFFul;
+  // Beyond every field's range either way; cut so the negation below cannot overflow.
+  constexpr unsigned long kFarOut = std::numeric_limits<int32_t>::max();
+  if (magnitude > kFarOut) magnitude = kFarOut;
   value = negative ? -static_cast<long>(magnitude) : static_cast<long>(magnitude);
   if (value < least || value > most)
     return fail(option.at, "option " + name + " must lie between " + std::to_string(least) +
@@ -327,7 +343,7 @@ bool Parser::headerOption(const Option& option) {
   for (int kind = 1; kind < kSpecialKinds; ++kind) {
     if (option.name != kSpecialNames[kind]) continue;
     long value = 0;
-    if (!number(option, -32768, 32767, value)) return false;
+    if (!number(option, kSignedWordLeast, kSignedWordMost, value)) return false;
     haveHeaderKey[kind] = true;
     headerKey[kind] = static_cast<int16_t>(value);
     return true;
@@ -343,9 +359,9 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
     uint16_t flag;
     uint16_t window;
   };
-  constexpr Named kNamed[] = {{"edit", EntryEdit, 0},   {"print", EntryPrint, 0},
-                              {"save", EntrySave, 0},   {"zoom", 0, 0x0800},
-                              {"fullright", 0, 0x1000}, {"shadow", 0, 0x2000}};
+  constexpr Named kNamed[] = {{"edit", EntryEdit, 0},           {"print", EntryPrint, 0},
+                              {"save", EntrySave, 0},           {"zoom", 0, FrameZoom},
+                              {"fullright", 0, FrameFullRight}, {"shadow", 0, FrameShadow}};
   for (const Named& named : kNamed) {
     if (name != named.name) continue;
     if (option.hasValue) return fail(option.at, "option " + std::string(name) + " takes no value");
@@ -361,13 +377,13 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
                                                                  {"blank", EntryFrameBlank}};
     for (auto [frame, flag] : kFrames) {
       if (option.value != frame) continue;
-      r.flags = static_cast<uint16_t>((r.flags & ~0x38) | flag);
+      r.flags = static_cast<uint16_t>((r.flags & ~EntryFrameFlags) | flag);
       return true;
     }
     return fail(option.at, "frame is single, double, block or blank");
   }
   if (name == "flags" || name == "text" || name == "frameattr" || name == "lines") {
-    if (!number(option, 0, 0xFFFF, v)) return false;
+    if (!number(option, 0, kWordMost, v)) return false;
     uint16_t word = static_cast<uint16_t>(v);
     if (name == "flags") r.flags |= word;
     if (name == "text") r.textAttribute = word;
@@ -376,12 +392,12 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
     return true;
   }
   if (name == "framecolour" || name == "framecolor") {
-    if (!number(option, 0, 0xFF, v)) return false;
-    r.frameAttribute = static_cast<uint16_t>((r.frameAttribute & 0xFF00) | v);
+    if (!number(option, 0, kByteMost, v)) return false;
+    r.frameAttribute = static_cast<uint16_t>((r.frameAttribute & FrameWindowBits) | v);
     return true;
   }
   if (name == "width" || name == "key" || name == "submenu") {
-    if (!number(option, -32768, 32767, v)) return false;
+    if (!number(option, kSignedWordLeast, kSignedWordMost, v)) return false;
     int16_t word = static_cast<int16_t>(v);
     if (name == "width") r.width = word, entry.hasWidth = true;
     if (name == "key") r.menuKey = word, entry.hasKey = true;
@@ -399,13 +415,13 @@ bool Parser::finishEntry() {
   if (entry.text.size() > kMaxTextLength)
     return failAt(entry.line, 0,
                   "the text of this entry is " + formatCount(entry.text.size()) +
-                      " bytes long; an entry holds at most 65,535");
+                      " bytes long; an entry holds at most " + formatCount(kMaxTextLength));
   return true;
 }
 
 bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& parts) {
   if (entries.size() >= static_cast<size_t>(kMaxEntryCount))
-    return fail(0, "more than 32,767 entries");
+    return fail(0, "more than " + formatCount(kMaxEntryCount) + " entries");
   int kind = static_cast<int>(special);
   if (special != Special::None && specialEntry[kind] >= 0)
     return fail(0, "a second @" + std::string(kSpecialNames[kind]));
@@ -423,7 +439,8 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
     hadFrameColour |=
         option.name == "framecolour" || option.name == "framecolor" || option.name == "frameattr";
   }
-  if ((entry.record.frameAttribute & 0xFF) == 0 && entry.record.frameAttribute && !hadFrameColour)
+  if ((entry.record.frameAttribute & FrameColourBits) == 0 && entry.record.frameAttribute &&
+      !hadFrameColour)
     return fail(0, "zoom, fullright and shadow need a frame colour (framecolour=0xNN)");
   if (isMenu && entry.hasSubmenu && entry.record.submenuKey == 0)
     return fail(0, "a @menu cannot have submenu key 0");
@@ -456,7 +473,7 @@ bool Parser::handleDirective() {
     Option value{"@colour", parts.title, true, parts.titleAt};
     long v = 0;
     if (!parts.options.empty()) return fail(parts.options[0].at, "@colour takes no options");
-    if (!number(value, 0, 0xFFFF, v)) return false;
+    if (!number(value, 0, kWordMost, v)) return false;
     out.header.screenAttribute = static_cast<uint16_t>(v);
     return true;
   }
@@ -487,7 +504,7 @@ bool Parser::assignKeys() {
   for (SourceEntry& e : entries) {
     if (!e.isMenu || e.hasSubmenu) continue;
     while (taken.count(next)) ++next;
-    if (next > 32767) return failAt(e.line, 0, "no submenu key left for this @menu");
+    if (next > kMostKey) return failAt(e.line, 0, "no submenu key left for this @menu");
     e.record.submenuKey = static_cast<int16_t>(next++);
   }
   std::set<int> used;
@@ -506,8 +523,8 @@ bool Parser::assignKeys() {
       key = entries[index].record.menuKey;
     } else if (index >= 0) {
       key = kFirstSpecialKey + kind - 1;
-      while (used.count(key) && key <= 32767) ++key;
-      if (key > 32767) return failAt(entries[index].line, 0, "no key left for this entry");
+      while (used.count(key) && key <= kMostKey) ++key;
+      if (key > kMostKey) return failAt(entries[index].line, 0, "no key left for this entry");
     }
     used.insert(key);
     if (index >= 0) entries[index].record.menuKey = static_cast<int16_t>(key);
@@ -527,7 +544,7 @@ bool Parser::finish() {
   if (!assignKeys()) return false;
   for (SourceEntry& e : entries) {
     if (!e.hasWidth)
-      e.record.width = static_cast<int16_t>(std::min(computeTextWidth(e.text), 32767));
+      e.record.width = static_cast<int16_t>(std::min(computeTextWidth(e.text), kMaxWidth));
     if (!e.hasLines) e.record.lineCount = static_cast<uint16_t>(countLineFeeds(e.text));
     out.records.push_back(e.record);
     out.texts.push_back(std::move(e.text));
@@ -538,11 +555,12 @@ bool Parser::finish() {
 
 }  // namespace
 
-bool compileSource(std::string_view source, CompiledDocument& out, SourceError& error) {
-  out = CompiledDocument{};
-  error = SourceError{};
-  Parser parser(source, error, out);
-  return parser.run();
+CompiledDocument compileSource(std::string_view source, std::string_view file,
+                               Diagnostics& warnings) {
+  CompiledDocument out;
+  Parser parser(source, file, warnings, out);
+  if (!parser.run()) throw ToolError(std::move(parser.error));
+  return out;
 }
 
 std::string layOutDocument(const CompiledDocument& document) {

@@ -6,14 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/diagnostic.h"
 #include "doc/format.h"
-
-// Where a source fault lies (1-based; the column counts characters) and what it is.
-struct SourceError {
-  int line = 0;
-  int column = 0;
-  std::string message;
-};
 
 // A compiled document before it is laid out: writeDocument(header, records, texts) gives its
 // bytes (textOffset and textLength are set there).
@@ -23,8 +17,10 @@ struct CompiledDocument {
   std::vector<std::string> texts;
 };
 
-// Compiles source. Returns false with the first fault in error.
-bool compileSource(std::string_view source, CompiledDocument& out, SourceError& error);
+// Compiles source, the text of file (the name its diagnostics carry). The first fault throws
+// ToolError at its line and column; warnings go to warnings.
+CompiledDocument compileSource(std::string_view source, std::string_view file,
+                               Diagnostics& warnings);
 
 // The document's bytes.
 std::string layOutDocument(const CompiledDocument& document);

@@ -156,9 +156,9 @@ int lineCells(const uint8_t* p, const uint8_t* end) {
     uint8_t c = *p++;
     if (c == '\t') {
       cells += kTabStop - cells % kTabStop;
-    } else if (c == 0x03) {
+    } else if (c == kMarkColour) {
       if (p < end) ++p;  // the colour byte that follows takes no cell either
-    } else if (c != 0x01 && c != 0x02) {
+    } else if (c != kMarkHighlight && c != kMarkSwap) {
       ++cells;
     }
   }

@@ -1,21 +1,25 @@
 // selfdoc, the author's tool: build, view, dump and extract compiled documents.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/startup.h"
+#include "compiler/diagnostic.h"
 #include "compiler/document_file.h"
 #include "compiler/extract.h"
 #include "compiler/files.h"
 #include "compiler/source.h"
 #include "doc/format.h"
+#include "tools/version.h"
 
 namespace {
 
 constexpr int kBadInput = 1;
 constexpr int kBadUsage = 2;
+
+constexpr mode_t kProgramMode = 0755;
+constexpr mode_t kDataMode = 0644;  // a bare document, an extracted source
 
 constexpr const char* kMainHelp =
     "usage: selfdoc COMMAND [ARGUMENTS]\n"
@@ -68,15 +72,34 @@ struct Arguments {
   bool help = false;
 };
 
-int usageError(const char* command, const std::string& message) {
-  std::fprintf(stderr, "selfdoc: %s\nTry 'selfdoc %s--help'.\n", message.c_str(),
-               command ? (std::string(command) + " ").c_str() : "");
-  return kBadUsage;
+// A fault in how selfdoc was called: reported with a pointer to the help and exit status 2.
+class UsageError : public ToolError {
+ public:
+  explicit UsageError(std::string message) : ToolError({}, std::move(message)) {}
+};
+
+// Every diagnostic leaves through here.
+void report(const Diagnostic& diagnostic) {
+  std::fprintf(stderr, "selfdoc: %s\n", formatDiagnostic(diagnostic).c_str());
 }
 
-int inputError(const std::string& message) {
-  std::fprintf(stderr, "selfdoc: %s\n", message.c_str());
-  return kBadInput;
+void report(const Diagnostics& diagnostics) {
+  for (const Diagnostic& diagnostic : diagnostics) report(diagnostic);
+}
+
+// Runs step(warnings) and reports its warnings as soon as it ends, before the error that may
+// have ended it.
+template <typename Step>
+auto reportingWarnings(Step step) {
+  Diagnostics warnings;
+  try {
+    auto result = step(warnings);
+    report(warnings);
+    return result;
+  } catch (const ToolError&) {
+    report(warnings);
+    throw;
+  }
 }
 
 // Options a command accepts: -o, --doc-only, --stub; anyDash takes other "-" words as arguments
@@ -87,77 +110,64 @@ struct Accepts {
   bool anyDash = false;
 };
 
-bool parseArguments(int argc, char** argv, Accepts accepts, Arguments& args, std::string& fault) {
+Arguments parseArguments(int argc, char** argv, Accepts accepts) {
+  Arguments args;
   for (int i = 0; i < argc; ++i) {
     std::string_view a = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return fault = std::string(a) + " needs a value", false;
-      into = argv[++i];
-      return true;
+    auto value = [&] {
+      if (i + 1 >= argc) throw UsageError(std::string(a) + " needs a value");
+      return std::string(argv[++i]);
     };
     if (a == "--help" || a == "-h") {
       args.help = true;
     } else if (accepts.output && (a == "-o" || a == "--output")) {
-      if (!value(args.output)) return false;
+      args.output = value();
     } else if (accepts.stub && a == "--stub") {
-      if (!value(args.stub)) return false;
+      args.stub = value();
     } else if (accepts.stub && a == "--doc-only") {
       args.docOnly = true;
     } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
-      return fault = "unknown option " + std::string(a), false;
+      throw UsageError("unknown option " + std::string(a));
     } else {
       args.positional.emplace_back(a);
     }
   }
-  return true;
+  return args;
 }
 
 int build(const Arguments& args, const char* argv0) {
-  if (args.positional.size() != 1) return usageError("build", "build takes one SOURCE");
-  if (args.output.empty()) return usageError("build", "build needs -o OUT");
+  if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
+  if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  std::string source, message;
-  if (!readWholeFile(path, source, message)) return inputError(message);
-  CompiledDocument document;
-  SourceError error;
-  if (!compileSource(source, document, error))
-    return inputError(path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                      ": " + error.message);
-  std::string stub;
-  if (!args.docOnly &&
-      !readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub, stub, message))
-    return inputError(message);
+  CompiledDocument document = reportingWarnings(
+      [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
+  std::string stub =
+      args.docOnly ? "" : readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub);
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
   std::vector<std::string_view> pieces = {stub, head};
   pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  if (!replaceFile(args.output, pieces, args.docOnly ? 0644 : 0755, message))
-    return inputError(message);
+  replaceFile(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
   return 0;
 }
 
 int view(const Arguments& args) {
   if (args.positional.empty() || args.positional.size() > 2)
-    return usageError("view", "view takes FILE and an optional S");
+    throw UsageError("view takes FILE and an optional S");
   const std::string& path = args.positional[0];
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return inputError(path + ": " + std::strerror(errno));
+  if (!file) throw systemError(path);
   std::fclose(file);
   return runViewer(path.c_str(), args.positional.size() > 1 ? args.positional[1].c_str() : nullptr);
 }
 
-int loadForTool(const char* command, const Arguments& args, LoadedDocument& loaded) {
-  if (args.positional.size() != 1)
-    return usageError(command, std::string(command) + " takes one FILE");
-  std::string message;
-  if (!loadDocumentFile(args.positional[0], loaded, message)) return inputError(message);
-  for (const std::string& problem : loaded.problems)
-    std::fprintf(stderr, "selfdoc: %s: %s\n", args.positional[0].c_str(), problem.c_str());
-  return 0;
+LoadedDocument loadForTool(std::string_view command, const Arguments& args) {
+  if (args.positional.size() != 1) throw UsageError(std::string(command) + " takes one FILE");
+  return reportingWarnings(
+      [&](Diagnostics& warnings) { return loadDocumentFile(args.positional[0], warnings); });
 }
 
 int dump(const Arguments& args) {
-  LoadedDocument loaded;
-  if (int status = loadForTool("dump", args, loaded)) return status;
+  LoadedDocument loaded = loadForTool("dump", args);
   std::printf("%s: %s, document at offset %lld, %lld bytes behind it\n\n",
               args.positional[0].c_str(), imageKindName(loaded.where.kind),
               static_cast<long long>(loaded.where.base),
@@ -167,20 +177,17 @@ int dump(const Arguments& args) {
 }
 
 int extract(const Arguments& args) {
-  if (args.output.empty()) return usageError("extract", "extract needs -o SOURCE");
-  LoadedDocument loaded;
-  if (int status = loadForTool("extract", args, loaded)) return status;
-  std::vector<std::string> warnings;
-  std::string source = extractSource(loaded.document, warnings);
-  for (const std::string& warning : warnings)
-    std::fprintf(stderr, "selfdoc: %s: %s\n", args.positional[0].c_str(), warning.c_str());
+  if (args.output.empty()) throw UsageError("extract needs -o SOURCE");
+  LoadedDocument loaded = loadForTool("extract", args);
+  std::string source = reportingWarnings([&](Diagnostics& warnings) {
+    return extractSource(loaded.document, args.positional[0], warnings);
+  });
   if (args.output == "-") {
     std::fwrite(source.data(), 1, source.size(), stdout);
     return 0;
   }
-  std::string message;
   std::string_view pieces[] = {source};
-  if (!replaceFile(args.output, pieces, 0644, message)) return inputError(message);
+  replaceFile(args.output, pieces, kDataMode);
   return 0;
 }
 
@@ -196,16 +203,20 @@ constexpr Command kCommands[] = {{"build", kBuildHelp, {true, true}},
                                  {"extract", kExtractHelp, {true, false}}};
 
 int runCommand(const Command& command, int argc, char** argv, const char* argv0) {
-  Arguments args;
-  std::string fault;
-  if (!parseArguments(argc, argv, command.accepts, args, fault))
-    return usageError(command.name, fault);
+  Arguments args = parseArguments(argc, argv, command.accepts);
   if (args.help) return std::fputs(command.help, stdout), 0;
   std::string_view name = command.name;
   if (name == "build") return build(args, argv0);
   if (name == "view") return view(args);
   if (name == "dump") return dump(args);
   return extract(args);
+}
+
+// The command named first, null for none.
+const Command* findCommand(std::string_view first) {
+  for (const Command& command : kCommands)
+    if (first == command.name) return &command;
+  return nullptr;
 }
 
 }  // namespace
@@ -219,7 +230,17 @@ int main(int argc, char** argv) {
     return std::printf("selfdoc %.*s\n", static_cast<int>(kSelfdocVersion.size()),
                        kSelfdocVersion.data()),
            0;
-  for (const Command& command : kCommands)
-    if (first == command.name) return runCommand(command, argc - 2, argv + 2, argv[0]);
-  return usageError(nullptr, "unknown command " + std::string(first));
+  const Command* command = findCommand(first);
+  try {
+    if (!command) throw UsageError("unknown command " + std::string(first));
+    return runCommand(*command, argc - 2, argv + 2, argv[0]);
+  } catch (const UsageError& error) {
+    report(error.diagnostic());
+    std::fprintf(stderr, "Try 'selfdoc %s--help'.\n",
+                 command ? (std::string(command->name) + " ").c_str() : "");
+    return kBadUsage;
+  } catch (const ToolError& error) {
+    report(error.diagnostic());
+    return kBadInput;
+  }
 }

@@ -7,18 +7,24 @@
 namespace {
 
 CompiledDocument compiled(const std::string& source) {
-  CompiledDocument doc;
-  SourceError error;
-  EXPECT_TRUE(compileSource(source, doc, error))
-      << error.line << ":" << error.column << ": " << error.message;
-  return doc;
+  Diagnostics warnings;
+  try {
+    return compileSource(source, "", warnings);
+  } catch (const ToolError& error) {
+    ADD_FAILURE() << formatDiagnostic(error.diagnostic());
+    return {};
+  }
 }
 
+// "LINE:COLUMN: message" of the fault.
 std::string faultOf(const std::string& source) {
-  CompiledDocument doc;
-  SourceError error;
-  if (compileSource(source, doc, error)) return "(compiled)";
-  return std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
+  Diagnostics warnings;
+  try {
+    compileSource(source, "", warnings);
+    return "(compiled)";
+  } catch (const ToolError& error) {
+    return formatDiagnostic(error.diagnostic());
+  }
 }
 
 TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {

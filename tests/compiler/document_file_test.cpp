@@ -35,12 +35,11 @@ TEST(LoadDocumentFile, TextsBeyondTheFileAreCutAndReported) {
     if (i % 2) bytes[at] = bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = '\xFF';
   }
   std::string path = temporaryFile(bytes);
-  LoadedDocument loaded;
-  std::string message;
-  ASSERT_TRUE(loadDocumentFile(path, loaded, message)) << message;
+  Diagnostics warnings;
+  LoadedDocument loaded = loadDocumentFile(path, warnings);
   unlink(path.c_str());
   ASSERT_EQ(loaded.document.texts.size(), size_t{kRecords});
-  EXPECT_EQ(loaded.problems.size(), size_t{kRecords});
+  EXPECT_EQ(warnings.size(), size_t{kRecords});
   for (int i = 0; i < kRecords; ++i) {
     SCOPED_TRACE(i);
     const std::string& text = loaded.document.texts[i];
@@ -55,14 +54,12 @@ TEST(LoadDocumentFile, TextsBeyondTheFileAreCutAndReported) {
 // cleanly, texts hold no more than their records say, and a source that extract reports as
 // complete compiles.
 TEST(LoadDocumentFile, DamagedDocumentsAreReadDumpedAndExtractedSafely) {
-  CompiledDocument doc;
-  SourceError error;
-  ASSERT_TRUE(
+  Diagnostics ignored;
+  const std::string original = layOutDocument(
       compileSource("@document Damaged\n@intro Hello\nintro\n@status\n\\hF1\\h help\n"
                     "@menu Sub {print}\n@topic In {frame=double}\n[x] caf\xC3\xA9\n@end\n"
                     "@topic Last\n\\x01\\x7F\n",
-                    doc, error));
-  const std::string original = layOutDocument(doc);
+                    "", ignored));
   std::mt19937 rng(7);
   for (int n = 0; n < 400; ++n) {
     SCOPED_TRACE(n);
@@ -83,24 +80,23 @@ TEST(LoadDocumentFile, DamagedDocumentsAreReadDumpedAndExtractedSafely) {
     }
     std::string path = temporaryFile(bytes);
     LoadedDocument loaded;
-    std::string message;
-    bool read = loadDocumentFile(path, loaded, message);
-    unlink(path.c_str());
-    if (!read) {
-      EXPECT_FALSE(message.empty());
+    try {
+      loaded = loadDocumentFile(path, ignored);
+    } catch (const ToolError& error) {
+      EXPECT_FALSE(error.diagnostic().message.empty());
+      unlink(path.c_str());
       continue;
     }
+    unlink(path.c_str());
     const CompiledDocument& d = loaded.document;
     ASSERT_EQ(d.records.size(), d.texts.size());
     for (size_t i = 0; i < d.records.size(); ++i)
       EXPECT_LE(d.texts[i].size(), d.records[i].textLength);
     EXPECT_FALSE(dumpDocument(d).empty());
-    std::vector<std::string> warnings;
-    std::string source = extractSource(d, warnings);
-    CompiledDocument again;
+    Diagnostics warnings;
+    std::string source = extractSource(d, "", warnings);
     if (warnings.empty()) {
-      ASSERT_TRUE(compileSource(source, again, error)) << error.message;
-      EXPECT_EQ(layOutDocument(again), layOutDocument(d)) << source;
+      EXPECT_EQ(layOutDocument(compileSource(source, "", ignored)), layOutDocument(d)) << source;
     }
   }
 }

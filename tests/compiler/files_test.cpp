@@ -29,12 +29,9 @@ TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {
     expected += texts.back();
   }
   std::vector<std::string_view> pieces(texts.begin(), texts.end());
-  std::string message;
   std::string path = dir + "/out";
-  ASSERT_TRUE(replaceFile(path, pieces, 0751, message)) << message;
-  std::string back;
-  ASSERT_TRUE(readWholeFile(path, back, message)) << message;
-  EXPECT_EQ(back, expected);
+  replaceFile(path, pieces, 0751);
+  EXPECT_EQ(readWholeFile(path), expected);
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0751u);
@@ -43,26 +40,29 @@ TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {
 
 TEST_F(FilesTest, FailuresLeaveNothingBehind) {
   std::string_view pieces[] = {"x"};
-  std::string message;
-  EXPECT_FALSE(replaceFile(dir + "/missing/out", pieces, 0644, message));
-  EXPECT_EQ(message.find(dir + "/missing/"), 0u);
-  std::string bytes;
-  EXPECT_FALSE(readWholeFile(dir + "/none", bytes, message));
+  try {
+    replaceFile(dir + "/missing/out", pieces, 0644);
+    ADD_FAILURE() << "no error";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(error.diagnostic().file.find(dir + "/missing/"), 0u);
+  }
+  EXPECT_THROW(readWholeFile(dir + "/none"), ToolError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
 }
 
 TEST_F(FilesTest, StubImageLeavesAnAttachedDocumentOut) {
-  std::string self, message;
-  ASSERT_TRUE(readWholeFile("/proc/self/exe", self, message)) << message;
+  std::string self = readWholeFile("/proc/self/exe");
   std::string_view pieces[] = {self, "attached document bytes"};
-  ASSERT_TRUE(replaceFile(dir + "/stub", pieces, 0755, message)) << message;
-  std::string image;
-  ASSERT_TRUE(readStubImage(dir + "/stub", image, message)) << message;
-  EXPECT_EQ(image, self);
+  replaceFile(dir + "/stub", pieces, 0755);
+  EXPECT_EQ(readStubImage(dir + "/stub"), self);
   std::string_view text[] = {"not an executable"};
-  ASSERT_TRUE(replaceFile(dir + "/text", text, 0644, message));
-  EXPECT_FALSE(readStubImage(dir + "/text", image, message));
-  EXPECT_EQ(message, dir + "/text: not an executable image");
+  replaceFile(dir + "/text", text, 0644);
+  try {
+    readStubImage(dir + "/text");
+    ADD_FAILURE() << "no error";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(formatDiagnostic(error.diagnostic()), dir + "/text: not an executable image");
+  }
 }
 
 }  // namespace

@@ -14,14 +14,19 @@ std::string readSource(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The document built again from its extracted source; the messages of extract's warnings go to
+// warnings.
 std::string rebuilt(const CompiledDocument& doc, std::vector<std::string>& warnings) {
-  std::string source = extractSource(doc, warnings);
-  CompiledDocument again;
-  SourceError error;
-  EXPECT_TRUE(compileSource(source, again, error))
-      << error.line << ":" << error.column << ": " << error.message << "\n"
-      << source;
-  return layOutDocument(again);
+  Diagnostics found;
+  std::string source = extractSource(doc, "", found);
+  for (const Diagnostic& warning : found) warnings.push_back(formatDiagnostic(warning));
+  try {
+    Diagnostics ignored;
+    return layOutDocument(compileSource(source, "", ignored));
+  } catch (const ToolError& error) {
+    ADD_FAILURE() << formatDiagnostic(error.diagnostic()) << "\n" << source;
+    return "";
+  }
 }
 
 TEST(RoundTrip, EveryExampleRebuildsByteForByte) {
@@ -31,10 +36,9 @@ TEST(RoundTrip, EveryExampleRebuildsByteForByte) {
     if (entry.path().extension() != ".sdoc") continue;
     SCOPED_TRACE(entry.path().string());
     ++examples;
+    Diagnostics ignored;
     CompiledDocument doc;
-    SourceError error;
-    ASSERT_TRUE(compileSource(readSource(entry.path()), doc, error))
-        << error.line << ":" << error.column << ": " << error.message;
+    ASSERT_NO_THROW(doc = compileSource(readSource(entry.path()), "", ignored));
     std::vector<std::string> warnings;
     EXPECT_EQ(rebuilt(doc, warnings), layOutDocument(doc));
     EXPECT_TRUE(warnings.empty());

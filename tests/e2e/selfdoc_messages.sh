@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# What the selfdoc command line says when things go wrong: the exact standard error and exit
+# status of each invocation below (usage faults, unreadable inputs, bad sources, damaged
+# documents, failed writes), one table row each.
+set -u
+bin="${SELFDOC_BIN:?}"
+selfdoc="$bin/selfdoc"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# poke FILE OFFSET: sets the byte at OFFSET of FILE to 1.
+poke() { printf '\x01' | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+
+printf '@document Good\n@topic One\nfirst\n@topic Two\nsecond\n' >good.sdoc
+printf '@document Bad\n@topic T {print}\nfine\n\\q here\n' >bad.sdoc
+printf '@document D\n@topic T {print bold}\n' >option.sdoc
+printf '@document D\n@menu M\n@topic T\n' >open.sdoc
+printf '@topic T\n' >nodoc.sdoc
+"$selfdoc" build good.sdoc --doc-only -o good.doc || fail "cannot build the fixture"
+cp good.doc reserved.doc
+poke reserved.doc 120                              # the header's reserved field
+poke reserved.doc 152                              # record 0's reserved field
+head -c 200 good.doc >cut.doc                      # inside record 0
+head -c $((132 + 2 * 76 + 3)) good.doc >short.doc  # 3 bytes into the first text
+printf 'MZ\x00\x00\x10\x00' >cut-stub                # 16 pages of image in 6 bytes
+mkdir outdir
+"$selfdoc" --help >help.txt
+
+usage() { printf "selfdoc: %s\nTry 'selfdoc %s--help'." "$2" "${1:+$1 }"; }
+missing="No such file or directory"
+
+# check STATUS STDERR ARGS...: selfdoc ARGS exits with STATUS and writes exactly the lines of
+# STDERR there, each ending in a line feed (temporary file names read .selfdoc-XXXXXX).
+check() {
+  local wanted_status=$1 wanted_err=$2
+  shift 2
+  "$selfdoc" "$@" >out 2>err
+  local status=$?
+  local err
+  err=$(sed 's/\.selfdoc-....../.selfdoc-XXXXXX/' err; echo .)
+  err=${err%.}
+  ((status == wanted_status)) || fail "selfdoc $*: exit status $status, not $wanted_status"
+  wanted_err=${wanted_err:+$wanted_err$'\n'}
+  [[ $err == "$wanted_err" ]] || fail "selfdoc $*: stderr
+$err
+--- not ---
+$wanted_err"
+}
+
+check 2 "$(cat help.txt)"
+check 2 "$(usage "" "unknown command frobnicate")" frobnicate
+check 2 "$(usage build "build takes one SOURCE")" build -o x
+check 2 "$(usage build "build takes one SOURCE")" build a b -o x
+check 2 "$(usage build "build needs -o OUT")" build good.sdoc
+check 2 "$(usage build "-o needs a value")" build good.sdoc -o
+check 2 "$(usage build "--stub needs a value")" build good.sdoc -o x --stub
+check 2 "$(usage build "unknown option --fast")" build --fast good.sdoc -o x
+check 2 "$(usage view "view takes FILE and an optional S")" view
+check 2 "$(usage view "view takes FILE and an optional S")" view a -S c
+check 2 "$(usage dump "dump takes one FILE")" dump
+check 2 "$(usage dump "unknown option -o")" dump good.doc -o x
+check 2 "$(usage extract "extract needs -o SOURCE")" extract good.doc
+check 2 "$(usage extract "extract takes one FILE")" extract -o x
+check 2 "$(usage extract "unknown option --stub")" extract good.doc -o x --stub s
+
+check 1 "selfdoc: missing: $missing" view missing -S
+check 1 "selfdoc: missing.sdoc: $missing" build missing.sdoc -o x
+check 1 'selfdoc: bad.sdoc:4:1: unknown escape \q' build bad.sdoc -o x
+check 1 'selfdoc: option.sdoc:2:17: unknown option "bold"' build option.sdoc -o x
+check 1 "selfdoc: open.sdoc:2:1: @menu without @end" build open.sdoc -o x
+check 1 "selfdoc: nodoc.sdoc:1:1: the source has no @document line" build nodoc.sdoc -o x
+check 1 "selfdoc: nostub: $missing (give the viewer with --stub PATH)" \
+  build good.sdoc -o x --stub nostub
+check 1 "selfdoc: good.sdoc: not an executable image" build good.sdoc -o x --stub good.sdoc
+check 1 "selfdoc: cut-stub: the executable image is cut short" build good.sdoc -o x --stub cut-stub
+check 1 "selfdoc: outdir: Is a directory" build good.sdoc -o outdir
+check 1 "selfdoc: no/dir/.selfdoc-XXXXXX: $missing" build good.sdoc -o no/dir/x
+check 1 "selfdoc: missing: $missing" dump missing
+check 1 "selfdoc: bad.sdoc: no compiled document in this file" dump bad.sdoc
+check 1 "selfdoc: outdir: Is a directory" extract good.doc -o outdir
+
+check 0 "" build good.sdoc -o x
+check 0 "" extract good.doc -o -
+check 0 "selfdoc: cut.doc: the file ends inside record 0 of 2" dump cut.doc
+check 0 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
+selfdoc: short.doc: the text of record 1 is cut short by 7 bytes" dump short.doc
+check 0 "selfdoc: reserved.doc: header: reserved field dropped
+selfdoc: reserved.doc: record 0: reserved field dropped" extract reserved.doc -o back.sdoc
+check 1 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
+selfdoc: short.doc: the text of record 1 is cut short by 7 bytes
+selfdoc: outdir: Is a directory" extract short.doc -o outdir
+
+((failures == 0)) && echo "selfdoc_messages: all checks passed"
+((failures == 0))
