@@ -296,6 +296,11 @@ MachineBackend terminalBackend() {
 
 }  // namespace
 
+DisplayChoice displayChoice() {
+  return chooseDisplay({std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
+                        std::getenv("SELFDOC_COLOURS")});
+}
+
 TerminalSession::TerminalSession(bool overlay) {
   term = Terminal{};
   term.active = true;
@@ -316,13 +321,13 @@ TerminalSession::TerminalSession(bool overlay) {
   FrameRenderer& r = term.renderer;
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
-  r.writer.mode = colourModeFor(std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+  // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
+  r.writer.mode = displayChoice().mode;
   applyTerminalSize();
 
   installBackend(terminalBackend());
-  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) {
-    machine().videoMode = 2;
-  }
+  // A display without colours reads video mode 2, so the screen is set up as monochrome.
+  if (r.writer.mode == ColourMode::Monochrome) machine().videoMode = 2;
 }
 
 TerminalSession::~TerminalSession() {
