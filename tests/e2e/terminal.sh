@@ -59,6 +59,8 @@ start() {
     tm new-session -d -s "$name" -x 80 -y 25 "$command" \; set -s escape-time 10 \; \
       set -g status off
   fi
+  # PIPE_OUTPUT=1: every byte the probe writes is kept in $work/NAME/out.
+  [[ -n ${PIPE_OUTPUT-} ]] && tm pipe-pane -O -t "$name" "cat >$work/$name/out"
   touch "$work/$name/go"
   wait_for test -s "$work/$name/pid" || fail "$name: the probe did not start"
   wait_for pane_has "$name" "count=0" || fail "$name: the probe drew nothing"
@@ -200,6 +202,23 @@ for setting in NO_COLOR=1 TERM=vt220; do
   tm send-keys -t "$name" q
   expect_restored "$name" 0
 done
+
+# --- The cursor shape: asked for at the start, given back as the terminal answered ---------
+# tmux 3.3 does not answer, so the answer is typed into the pane as if the terminal sent it.
+PIPE_OUTPUT=1 start shape -- plain
+grep -qF $'\eP$q q\e\\' "$work/shape/out" || fail "shape: the cursor shape was not asked for"
+tm send-keys -t shape -H 1b 50 31 24 72 32 20 71 1b 5c 78
+wait_for pane_has shape "count=1 last=0078" || fail "shape: the answer gave keys: $(row shape 3)"
+tm send-keys -t shape q
+expect_restored shape 0
+tail_bytes=$(tail -c 40 "$work/shape/out")
+[[ $tail_bytes == *$'\e[2 q'* && $tail_bytes != *$'\e[0 q'* ]] ||
+  fail "shape: not the answered shape at the end: ${tail_bytes@Q}"
+# Without an answer: the terminal's default shape.
+PIPE_OUTPUT=1 start noshape -- plain
+tm send-keys -t noshape q
+expect_restored noshape 0
+[[ $(tail -c 40 "$work/noshape/out") == *$'\e[0 q'* ]] || fail "noshape: no default shape at the end"
 
 # --- The other signals sent from outside, and a fatal one -----------------------------------
 for sig in INT:130 HUP:129 QUIT:131 SEGV:139; do
