@@ -145,6 +145,10 @@ DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
   return {false, ColourMode::Ansi16};
 }
 
+uint32_t vgaRgbOf(uint8_t pcColour) {
+  return kVgaRgb[pcColour & 0x0F];
+}
+
 uint8_t paletteIndexOf(uint8_t pcColour) {
   return kPaletteOfPc[pcColour & 0x0F];
 }

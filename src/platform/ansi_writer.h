@@ -31,6 +31,9 @@ struct DisplayChoice {
 // -direct true colour, xterm-like names the 256-colour palette, anything else the 16 colours.
 DisplayChoice chooseDisplay(const DisplayEnvironment& env);
 
+// A PC colour's VGA value, 0xRRGGBB.
+uint32_t vgaRgbOf(uint8_t pcColour);
+
 // The 256-colour palette entry (16-255) nearest to a PC colour's VGA value.
 uint8_t paletteIndexOf(uint8_t pcColour);
 

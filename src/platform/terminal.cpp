@@ -346,6 +346,8 @@ TerminalSession::TerminalSession(bool overlay) {
   FrameRenderer& r = term.renderer;
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
+  r.cursorColours = !linuxConsole && asksCursorShape(terminalName);
+  if (r.cursorColours) pushUndoBytes("\x1B]112\x1B\\");
   // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
   r.writer.mode = displayChoice().mode;
   applyTerminalSize();

@@ -211,9 +211,10 @@ tm send-keys -t shape -H 1b 50 31 24 72 32 20 71 1b 5c 78
 wait_for pane_has shape "count=1 last=0078" || fail "shape: the answer gave keys: $(row shape 3)"
 tm send-keys -t shape q
 expect_restored shape 0
-tail_bytes=$(tail -c 40 "$work/shape/out")
+tail_bytes=$(tail -c 80 "$work/shape/out")
 [[ $tail_bytes == *$'\e[2 q'* && $tail_bytes != *$'\e[0 q'* ]] ||
   fail "shape: not the answered shape at the end: ${tail_bytes@Q}"
+[[ $tail_bytes == *$'\e]112\e\\'* ]] || fail "shape: the cursor colour is not reset at the end"
 # Without an answer: the terminal's default shape.
 PIPE_OUTPUT=1 start noshape -- plain
 tm send-keys -t noshape q

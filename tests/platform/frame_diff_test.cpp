@@ -127,6 +127,25 @@ TEST(FrameDiff, CursorHiddenWhileDrawingAndPlacedAfter) {
   EXPECT_EQ(frame(r, b, kHidden, 2, 2), "\x1B[?25l");
 }
 
+// The cursor takes its cell's foreground, so it shows on whatever background it sits on; the
+// colour is sent only when it changes, and never in monochrome.
+TEST(FrameDiff, CursorInTheForegroundColourOfItsCell) {
+  Grid g;
+  g.put(2, 2, "x", 0x70);
+  g.put(5, 2, "y", 0x1F);
+  g.put(6, 2, "z", 0x4F);
+  FrameRenderer r = paintedRenderer(Grid());
+  r.cursorColours = true;
+  EXPECT_EQ(countOf(frame(r, g, 0x000D, 2, 2), "\x1B]12;#000000\x1B\\"), 1);
+  EXPECT_EQ(visible(frame(r, g, 0x000D, 5, 2)), visible("\x1B[3C\x1B]12;#ffffff\x1B\\"));
+  EXPECT_EQ(visible(frame(r, g, 0x000D, 6, 2)), visible("\x1B[C"));
+  EXPECT_EQ(frame(r, g, 0x000D, 6, 2), "");
+  FrameRenderer mono = paintedRenderer(Grid());
+  mono.cursorColours = true;
+  mono.writer.mode = ColourMode::Monochrome;
+  EXPECT_EQ(countOf(frame(mono, g, 0x000D, 2, 2), "\x1B]"), 0);
+}
+
 TEST(FrameDiff, LastColumnLeavesTheCursorPositionUnknown) {
   Grid a;
   FrameRenderer r = paintedRenderer(a);
