@@ -87,9 +87,9 @@ size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
       w.row = row;
       w.column = column;
       w.positionKnown = true;
-      size_t before = w.out.size();
+      size_t sgrStart = w.out.size();
       writeStyle(w, styleOfAttribute(after[i + 1], w.mode));
-      total += w.out.size() - before;
+      total += w.out.size() - sgrStart;
       total += cp437Utf8(after[i]).size();
       ++w.column;
       if (w.column >= kGridColumns) w.positionKnown = false;
@@ -105,8 +105,9 @@ struct Result {
 };
 
 // The renderer has shown `before` (or nothing) and the cursor is hidden; bytes for `after`.
-Result measure(const Cells* before, const Cells& after, uint16_t shape = 0x2000) {
+Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_t shape = 0x2000) {
   FrameRenderer r;
+  r.writer.mode = mode;
   placeGrid(r, 80, 25);
   if (before) {
     renderFrame(r, before->data(), shape, 10, 10);
@@ -138,10 +139,21 @@ int main() {
   put(oneCell, 40, 12, "X", 0x17);
   Cells scrolled = viewerScreen(1);
 
-  std::printf("%-34s %8s %8s %7s %6s\n", "frame", "bytes", "minimal", "ratio", "cells");
-  report("full paint", measure(nullptr, screen));
-  report("one changed cell", measure(&screen, oneCell));
-  report("23-row text scroll", measure(&screen, scrolled));
-  report("one changed cell, cursor shown", measure(&screen, oneCell, 0x0607));
+  struct Form {
+    const char* name;
+    ColourMode mode;
+  };
+  const Form forms[] = {{"16 colours", ColourMode::Ansi16},
+                        {"256 colours", ColourMode::Palette256},
+                        {"24-bit colour", ColourMode::TrueColour},
+                        {"monochrome", ColourMode::Monochrome}};
+  for (const Form& f : forms) {
+    std::printf("%s\n%-34s %8s %8s %7s %6s\n", f.name, "frame", "bytes", "minimal", "ratio",
+                "cells");
+    report("full paint", measure(f.mode, nullptr, screen));
+    report("one changed cell", measure(f.mode, &screen, oneCell));
+    report("23-row text scroll", measure(f.mode, &screen, scrolled));
+    report("one changed cell, cursor shown", measure(f.mode, &screen, oneCell, 0x0607));
+  }
   return 0;
 }

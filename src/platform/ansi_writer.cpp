@@ -1,6 +1,7 @@
 #include "platform/ansi_writer.h"
 
-#include <cstring>
+#include <array>
+#include <initializer_list>
 
 #include "platform/cp437.h"
 
@@ -13,6 +14,69 @@ constexpr uint8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+constexpr int channel(uint32_t rgb, int shift) {
+  return static_cast<int>((rgb >> shift) & 0xFF);
+}
+
+constexpr int distance(uint32_t a, int r, int g, int b) {
+  int dr = channel(a, 16) - r;
+  int dg = channel(a, 8) - g;
+  int db = channel(a, 0) - b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// Entries 0-15 of the palette are the theme's: only the fixed cube (16-231) and grey ramp
+// (232-255) keep light grey apart from white whatever the theme.
+constexpr uint8_t nearestFixedEntry(uint32_t rgb) {
+  int best = 16;
+  int bestDistance = 1 << 30;
+  for (int i = 16; i < 256; ++i) {
+    int r, g, b;
+    if (i < 232) {
+      r = kCubeLevels[(i - 16) / 36];
+      g = kCubeLevels[(i - 16) / 6 % 6];
+      b = kCubeLevels[(i - 16) % 6];
+    } else {
+      r = g = b = 8 + 10 * (i - 232);
+    }
+    int d = distance(rgb, r, g, b);
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+constexpr std::array<uint8_t, 16> paletteOfVga() {
+  std::array<uint8_t, 16> entries{};
+  for (int c = 0; c < 16; ++c) entries[c] = nearestFixedEntry(kVgaRgb[c]);
+  return entries;
+}
+
+constexpr std::array<uint8_t, 16> kPaletteOfPc = paletteOfVga();
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool startsWithAny(std::string_view s, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view p : prefixes) {
+    if (startsWith(s, p)) return true;
+  }
+  return false;
+}
+
+bool is(const char* value, std::string_view wanted) {
+  return value && value == wanted;
+}
 
 void appendNumber(std::string& out, int n) {
   out += std::to_string(n);
@@ -58,12 +122,35 @@ void addFlag(std::string& params, bool all, bool on, bool was, const char* onCod
 
 }  // namespace
 
-ColourMode colourModeFor(const char* noColor, const char* colorTerm) {
-  if (noColor && *noColor) return ColourMode::Monochrome;
-  if (colorTerm && (!std::strcmp(colorTerm, "truecolor") || !std::strcmp(colorTerm, "24bit"))) {
-    return ColourMode::TrueColour;
+DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
+  std::string_view term = env.term ? env.term : "";
+  if (term == "dumb") return {true, ColourMode::Monochrome};
+  if (env.noColor && *env.noColor) return {false, ColourMode::Monochrome};
+  if (is(env.colours, "16")) return {false, ColourMode::Ansi16};
+  if (is(env.colours, "256")) return {false, ColourMode::Palette256};
+  if (is(env.colours, "24bit")) return {false, ColourMode::TrueColour};
+  // Before COLORTERM, which a terminal emulator leaves behind for whatever runs inside it.
+  if (startsWithAny(term, {"vt52", "vt100", "vt102", "vt220"})) {
+    return {false, ColourMode::Monochrome};
   }
-  return ColourMode::Ansi16;
+  if (is(env.colorTerm, "truecolor") || is(env.colorTerm, "24bit") || endsWith(term, "-direct")) {
+    return {false, ColourMode::TrueColour};
+  }
+  // xterm has had 256 colours for decades; the emulators that use these names have them too.
+  if (term.find("256color") != std::string_view::npos ||
+      startsWithAny(term, {"xterm", "screen", "tmux", "rxvt-unicode", "alacritty", "foot", "kitty",
+                           "wezterm", "contour", "konsole", "gnome", "putty"})) {
+    return {false, ColourMode::Palette256};
+  }
+  return {false, ColourMode::Ansi16};
+}
+
+uint32_t vgaRgbOf(uint8_t pcColour) {
+  return kVgaRgb[pcColour & 0x0F];
+}
+
+uint8_t paletteIndexOf(uint8_t pcColour) {
+  return kPaletteOfPc[pcColour & 0x0F];
 }
 
 TermStyle styleOfAttribute(uint8_t attribute, ColourMode mode) {
@@ -91,6 +178,11 @@ std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode) 
     appendNumber(p, (rgb >> 8) & 0xFF);
     p.push_back(';');
     appendNumber(p, rgb & 0xFF);
+    return p;
+  }
+  if (mode == ColourMode::Palette256) {
+    p = background ? "48;5;" : "38;5;";
+    appendNumber(p, paletteIndexOf(pcColour));
     return p;
   }
   int base = background ? 40 : 30;

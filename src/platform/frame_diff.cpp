@@ -1,6 +1,8 @@
 #include "platform/frame_diff.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -91,7 +93,22 @@ bool anyChange(const FrameRenderer& r, const uint8_t* cells) {
   return std::memcmp(r.shown.data(), cells, kGridBytes) != 0;
 }
 
-void placeCursor(FrameRenderer& r, uint16_t shape, int column, int row) {
+// OSC 12 with the colour of the cell's foreground; OSC 112 for the terminal's own.
+void colourCursor(FrameRenderer& r, const uint8_t* cell) {
+  if (!r.cursorColours || r.writer.mode == ColourMode::Monochrome) return;
+  int colour = cellStyle(r, cell).foreground;
+  if (colour == r.cursorColour) return;
+  r.cursorColour = colour;
+  if (colour == kTerminalColour) {
+    r.writer.out += "\x1B]112\x1B\\";
+    return;
+  }
+  char spec[16];
+  std::snprintf(spec, sizeof spec, "#%06x", static_cast<unsigned>(vgaRgbOf(colour)));
+  r.writer.out += std::string("\x1B]12;") + spec + "\x1B\\";
+}
+
+void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int column, int row) {
   std::string& out = r.writer.out;
   bool visible =
       !(shape & 0x2000) && column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows;
@@ -106,6 +123,7 @@ void placeCursor(FrameRenderer& r, uint16_t shape, int column, int row) {
     out += "\x1B[" + std::to_string(style) + " q";
     r.cursorStyle = style;
   }
+  colourCursor(r, &cells[(row * kGridColumns + column) * 2]);
   if (!r.cursorVisible) out += "\x1B[?25h";
   r.cursorVisible = true;
 }
@@ -126,6 +144,7 @@ void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows) {
   r.writer.styleKnown = false;
   r.cursorVisible = true;
   r.cursorStyle = -1;
+  r.cursorColour = -1;
   if (r.overlay) {
     r.shown.fill(0);
     r.shownKnown = true;
@@ -150,7 +169,7 @@ void renderFrame(FrameRenderer& r, const uint8_t* cells, uint16_t cursorShape, i
   uint64_t sentBefore = r.counters.cellsSent;
   for (int row = 0; row < kGridRows; ++row) renderRow(r, cells, row, everyCell);
   r.shownKnown = true;
-  placeCursor(r, cursorShape, cursorColumn, cursorRow);
+  placeCursor(r, cells, cursorShape, cursorColumn, cursorRow);
   uint64_t sent = r.counters.cellsSent - sentBefore;
   r.counters.cellsSkipped += sent >= kGridColumns * kGridRows ? 0 : kGridColumns * kGridRows - sent;
   if (out.size() > start) {

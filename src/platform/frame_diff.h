@@ -28,6 +28,10 @@ struct FrameRenderer {
   bool cursorVisible = true;  // the terminal's cursor as last set; visible at the start
   int cursorStyle = -1;       // the DECSCUSR value last sent, -1 for none
   bool cursorShapes = true;   // the terminal understands DECSCUSR
+  // The terminal takes a cursor colour (OSC 12): the cursor gets its cell's foreground, as on
+  // the PC, so it shows on any background.
+  bool cursorColours = false;
+  int cursorColour = -1;  // the PC colour last sent (kTerminalColour: the terminal's), -1 none
   RenderCounters counters;
 };
 
@@ -37,7 +41,8 @@ void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows);
 
 // Appends to r.writer.out the bytes that show cells (the grid's 80 x 25 cells) and the cursor:
 // hidden when cursorShape has bit 0x2000, else at (cursorColumn, cursorRow) of the grid as a
-// block or an underline. Appends nothing when the terminal already shows all that.
+// block or an underline, in the foreground colour of its cell where cursorColours is set. Appends
+// nothing when the terminal already shows all that.
 void renderFrame(FrameRenderer& r, const uint8_t* cells, uint16_t cursorShape, int cursorColumn,
                  int cursorRow);
 

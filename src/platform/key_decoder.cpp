@@ -367,6 +367,11 @@ void utf8Byte(KeyDecoder& d, uint8_t b) {
 }
 
 void escapeByte(KeyDecoder& d, uint8_t b) {
+  if (b == 'P') {
+    appendToSequence(d, b);
+    d.state = DecodeState::Dcs;
+    return;
+  }
   if (b == '[' || b == 'O') {
     appendToSequence(d, b);
     d.state = b == '[' ? DecodeState::Csi : DecodeState::Ss3;
@@ -416,6 +421,46 @@ void consoleFunctionByte(KeyDecoder& d, uint8_t b) {
   breakSequence(d, b);
 }
 
+// The answer to DECRQSS for the cursor shape: ESC P 1 $ r n SP q (0 $ r: not understood).
+void decodeControlString(KeyDecoder& d, std::string_view bytes) {
+  constexpr std::string_view kHead = "\x1BP1$r";
+  constexpr std::string_view kTail = " q";
+  if (bytes.size() < kHead.size() + kTail.size()) return;
+  if (bytes.substr(0, kHead.size()) != kHead) return;
+  if (bytes.substr(bytes.size() - kTail.size()) != kTail) return;
+  std::string_view value = bytes.substr(kHead.size(), bytes.size() - kHead.size() - kTail.size());
+  if (value.size() > 2 || (!value.empty() && !isDigits(value))) return;
+  d.cursorStyleReport = numberOf(value);  // none is 0, the terminal's default
+}
+
+void finishControlString(KeyDecoder& d) {
+  bool keep = !d.sequenceTooLong;
+  std::string_view bytes(d.sequence, d.sequenceLength);
+  resetSequence(d);
+  if (keep) decodeControlString(d, bytes);
+}
+
+// Pre: ESC P has been read. Everything up to the string terminator belongs to the string;
+// CAN and SUB cancel it.
+void dcsByte(KeyDecoder& d, uint8_t b) {
+  if (b == 0x1B) {
+    d.state = DecodeState::DcsEscape;
+  } else if (b == 0x18 || b == 0x1A) {
+    resetSequence(d);
+  } else if (b == 0x07) {
+    finishControlString(d);
+  } else {
+    appendToSequence(d, b);
+  }
+}
+
+// ESC backslash ends the string; ESC and anything else ends it unfinished and starts afresh.
+void dcsEscapeByte(KeyDecoder& d, uint8_t b) {
+  if (b == '\\') return finishControlString(d);
+  startSequence(d);
+  escapeByte(d, b);
+}
+
 void groundByte(KeyDecoder& d, uint8_t b) {
   if (b == 0x1B) return startSequence(d);
   if (b >= 0x80) return startUtf8(d, b, false);
@@ -439,6 +484,10 @@ void feedKeyDecoder(KeyDecoder& d, uint8_t byte) {
       return consoleFunctionByte(d, byte);
     case DecodeState::Utf8:
       return utf8Byte(d, byte);
+    case DecodeState::Dcs:
+      return dcsByte(d, byte);
+    case DecodeState::DcsEscape:
+      return dcsEscapeByte(d, byte);
   }
 }
 
@@ -447,10 +496,11 @@ void timeOutKeyDecoder(KeyDecoder& d) {
   DecodeState state = d.state;
   resetSequence(d);
   if (d.pasting) return;
-  // ESC alone is Esc; ESC [ and ESC O alone were Alt-[ and Alt-O.
+  // ESC alone is Esc; ESC [, ESC O and ESC P alone were Alt-[, Alt-O and Alt-P.
   if (state == DecodeState::Escape) emit(d, kEscWord);
   if (state == DecodeState::Csi && bytes == "\x1B[") emit(d, 0x1A00);
   if (state == DecodeState::Ss3 && bytes == "\x1BO") emit(d, 0x1800);
+  if (state == DecodeState::Dcs && bytes == "\x1BP") emit(d, altWord('P'));
 }
 
 bool keyDecoderMidSequence(const KeyDecoder& d) {

@@ -2,7 +2,8 @@
 //
 // The decoder is pushed to and never reads: the terminal feeds it every byte that arrives and
 // tells it when a short wait passed without more bytes, which is how a lone Esc is told from
-// the start of a sequence. Unknown and broken sequences are swallowed whole.
+// the start of a sequence. Unknown and broken sequences are swallowed whole, and so are the
+// terminal's answers to queries (device control strings), which are taken as they come.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,16 @@
 // (a lone ESC is the Esc key). Terminals send a sequence in one write, so this is ample.
 inline constexpr int kEscapeTimeoutMs = 40;
 
-enum class DecodeState : uint8_t { Ground, Escape, Csi, Ss3, ConsoleFunction, Utf8 };
+enum class DecodeState : uint8_t {
+  Ground,
+  Escape,
+  Csi,
+  Ss3,
+  ConsoleFunction,
+  Utf8,
+  Dcs,        // ESC P read: a device control string, up to ESC backslash
+  DcsEscape,  // ESC read inside one
+};
 
 struct KeyDecoder {
   std::deque<uint16_t> keys;  // decoded key words, oldest first
@@ -26,6 +36,9 @@ struct KeyDecoder {
   bool utf8Drop = false;  // the character came after ESC: dropped when complete
   bool pasting = false;   // between the bracketed-paste markers
   bool pasteAfterCr = false;
+  // The cursor shape (DECSCUSR value) the terminal reported, -1 until it does; the terminal
+  // takes it and sets it back.
+  int cursorStyleReport = -1;
 };
 
 void feedKeyDecoder(KeyDecoder& d, uint8_t byte);

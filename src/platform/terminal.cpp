@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/frame_diff.h"
 #include "platform/key_decoder.h"
@@ -40,6 +42,7 @@ struct Terminal {
   int columns = kGridColumns;
   int rows = kGridRows;
   bool noticeShown = false;
+  int cursorShapeUndo = -1;  // the undo that sets the cursor shape back
 };
 
 // The machine backend and the signal handlers reach the one session here.
@@ -157,6 +160,14 @@ void presentNow() {
   r.writer.out.clear();
 }
 
+// The terminal told its cursor shape: that is the one to leave it with.
+void takeCursorShapeReport() {
+  int style = term.decoder.cursorStyleReport;
+  if (style < 0) return;
+  term.decoder.cursorStyleReport = -1;
+  replaceUndoBytes(term.cursorShapeUndo, "\x1B[" + std::to_string(style) + " q");
+}
+
 void readInput() {
   uint8_t bytes[256];
   ssize_t n = read(term.inFd, bytes, sizeof bytes);
@@ -168,6 +179,7 @@ void readInput() {
   }
   for (ssize_t i = 0; i < n; ++i) feedKeyDecoder(term.decoder, bytes[i]);
   term.lastByteAt = nowMicroseconds();
+  takeCursorShapeReport();
 }
 
 int millisecondsUntil(uint64_t when, uint64_t now) {
@@ -280,15 +292,28 @@ void change(const char* on, const char* off) {
   pushUndoBytes(off);
 }
 
-void enterScreenModes(bool linuxConsole) {
+// Terminals known to answer DECRQSS, or to ignore it without showing anything.
+bool asksCursorShape(const char* terminalName) {
+  std::string_view name = terminalName ? terminalName : "";
+  for (std::string_view known : {"xterm", "tmux", "foot", "kitty", "wezterm", "contour"}) {
+    if (name.substr(0, known.size()) == known) return true;
+  }
+  return false;
+}
+
+void enterScreenModes(bool linuxConsole, bool askCursorShape) {
   pushUndoBytes("\x1B[0m\x1B[?25h");
-  if (!linuxConsole) pushUndoBytes("\x1B[0 q");
+  // The terminal's default shape, unless it answers the question with the one it has.
+  if (!linuxConsole) term.cursorShapeUndo = pushUndoBytes("\x1B[0 q");
   if (!term.overlay) change("\x1B[?1049h", "\x1B[?1049l");
   // The console has no alternate screen: clearing it is the next best thing.
   if (!term.overlay && linuxConsole) pushUndoBytes("\x1B[2J\x1B[H");
   change("\x1B[?7l", "\x1B[?7h");  // no autowrap: the last column never scrolls
   if (term.rawModes) change("\x1B[?2004h", "\x1B[?2004l");
   writeOut(term.enterBytes);
+  // Asked once; the answer comes with the keys and is never waited for. Without raw modes it
+  // would be echoed.
+  if (askCursorShape && term.rawModes && isatty(term.outFd)) writeOut("\x1BP$q q\x1B\\");
 }
 
 void restoreAtExit() {
@@ -311,6 +336,11 @@ MachineBackend terminalBackend() {
 
 }  // namespace
 
+DisplayChoice displayChoice() {
+  return chooseDisplay({std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
+                        std::getenv("SELFDOC_COLOURS")});
+}
+
 TerminalSession::TerminalSession(bool overlay) {
   term = Terminal{};
   term.active = true;
@@ -324,20 +354,22 @@ TerminalSession::TerminalSession(bool overlay) {
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
   catchEndingSignals();
   enterRawModes();
-  enterScreenModes(linuxConsole);
+  enterScreenModes(linuxConsole, !linuxConsole && asksCursorShape(terminalName));
   catchSignal(SIGWINCH, onResize);
   catchSignal(SIGCONT, onContinue);
 
   FrameRenderer& r = term.renderer;
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
-  r.writer.mode = colourModeFor(std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+  r.cursorColours = !linuxConsole && asksCursorShape(terminalName);
+  if (r.cursorColours) pushUndoBytes("\x1B]112\x1B\\");
+  // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
+  r.writer.mode = displayChoice().mode;
   applyTerminalSize();
 
   installBackend(terminalBackend());
-  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) {
-    machine().videoMode = 2;
-  }
+  // A display without colours reads video mode 2, so the screen is set up as monochrome.
+  if (r.writer.mode == ColourMode::Monochrome) machine().videoMode = 2;
 }
 
 TerminalSession::~TerminalSession() {

@@ -1,6 +1,11 @@
 // The real terminal as the machine's display and keyboard.
 #pragma once
 
+#include "platform/ansi_writer.h"
+
+// How the environment (TERM, COLORTERM, NO_COLOR, SELFDOC_COLOURS) asks for the screen.
+DisplayChoice displayChoice();
+
 // While it lives, the terminal is in the viewer's mode (raw keys, alternate screen unless
 // overlay) and is the machine's backend. Destruction, and every other way the program ends
 // (signals, end of input), put the terminal back as it was.

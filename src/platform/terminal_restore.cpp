@@ -100,8 +100,15 @@ void beginTerminalChanges(int inFd, int outFd) {
   record.armed = 1;
 }
 
-void pushUndoBytes(std::string_view undo) {
+int pushUndoBytes(std::string_view undo) {
   record.undos.emplace_back(undo);
+  rebuildRestoreBytes();
+  return static_cast<int>(record.undos.size()) - 1;
+}
+
+void replaceUndoBytes(int place, std::string_view undo) {
+  if (place < 0 || place >= static_cast<int>(record.undos.size())) return;
+  record.undos[place].assign(undo);
   rebuildRestoreBytes();
 }
 

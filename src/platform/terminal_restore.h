@@ -10,7 +10,10 @@
 // Starts a new record of changes to the terminal: bytes go to outFd, modes belong to inFd.
 void beginTerminalChanges(int inFd, int outFd);
 // A change has been made that these bytes undo. Undos run in the reverse order of pushing.
-void pushUndoBytes(std::string_view undo);
+// Returns the undo's place, for replaceUndoBytes.
+int pushUndoBytes(std::string_view undo);
+// The undo at this place is now these bytes (the terminal told what it had before).
+void replaceUndoBytes(int place, std::string_view undo);
 // The modes of inFd have been changed from these.
 void pushUndoModes(const termios& saved);
 // Bytes written before the undos (the overlay's cursor below its last frame); replaces the

@@ -20,7 +20,7 @@ wait_for pane_has "Welcome to selfdoc" || fail "the intro window did not open"
 title="selfdoc · the User Guide"
 expected_title="$(printf '%*s' $(((80 - ${#title}) / 2 - 1)) '')$title"
 [[ $(row 0 | sed 's/ *$//') == "$expected_title" ]] || fail "title row: '$(row 0)'"
-tm capture-pane -e -p -t demo | head -1 | grep -q $'\e\\[[0-9;]*44[;m]' ||
+tm capture-pane -e -p -t demo | head -1 | grep -qE $'\e\\[[0-9;]*(44|48;5;19)[;m]' ||
   fail "the title row is not on blue"
 shade=$(printf '░%.0s' $(seq 80))
 [[ $(row 1) == "$shade" && $(row 24) == "$shade" ]] || fail "no shaded background: '$(row 1)'"

@@ -49,7 +49,15 @@ start() {
   mkdir -p "$work/$name"
   local wrapper=${WRAPPER:-wrapper.sh}
   local command="env -u COLORTERM -u NO_COLOR ${env[*]} bash $work/$wrapper $work/$name $probe $*"
-  new_session "$name" "$command"
+  if [[ -n ${PIPE_OUTPUT-} ]]; then
+    # PIPE_OUTPUT=1: every byte the probe writes is kept in $work/NAME/out, from its first
+    # byte on: the pane waits for the go file until the pipe is attached.
+    new_session "$name" "until [ -e $work/$name/go ]; do sleep 0.01; done; $command"
+    tm pipe-pane -O -t "$name" "cat >$work/$name/out"
+    touch "$work/$name/go"
+  else
+    new_session "$name" "$command"
+  fi
   wait_for test -s "$work/$name/pid" || fail "$name: the probe did not start"
   wait_for pane_has "$name" "count=0" || fail "$name: the probe drew nothing"
 }
@@ -79,8 +87,10 @@ start keys -- plain
 expect_row keys 0 "┌──┐ ╔═╗ ░▒▓█       YELLOW    WHITE     BLINK"
 expect_row keys 1 "│  │ éñÄü ☺♥→"
 expect_row keys 2 "└──┘                mode=3"
+# tmux names itself tmux-256color: the cube and grey-ramp entries nearest to the VGA colours.
 colours=$(tm capture-pane -e -p -t keys | head -1)
-for want in $'\e[93m\e[44mYELLOW' $'\e[97m\e[41mWHITE' $'\e[5m\e[92mBLINK'; do
+for want in $'\e[38;5;248m\e[48;5;16m┌' $'\e[38;5;227m\e[48;5;19mYELLOW' \
+  $'\e[38;5;231m\e[48;5;124mWHITE' $'\e[5m\e[38;5;83mBLINK'; do
   [[ $colours == *"$want"* ]] || fail "keys: no '${want#?}' in the coloured capture: ${colours@Q}"
 done
 
@@ -163,15 +173,49 @@ expect_restored term 143
 pane_has term MAIN-SCREEN-MARKER || fail "term: main screen not back after SIGTERM"
 pane_has term "count=" && fail "term: the probe's screen is still showing after SIGTERM"
 
-# --- NO_COLOR: video mode 2 and no colours, only intensity, inverse and blink ----------------
-start mono NO_COLOR=1 -- plain
-pane_has mono "mode=2" || fail "mono: NO_COLOR does not give video mode 2"
-colours=$(tm capture-pane -e -p -t mono | head -1)
-[[ $colours == *$'\e[1;7mYELLOW'* && $colours == *$'\e[1;5mBLINK'* ]] ||
-  fail "mono: not bold and inverse or blink: ${colours@Q}"
-[[ $colours == *[34][0-7]m* || $colours == *9[0-7]m* ]] && fail "mono: colours sent: ${colours@Q}"
-tm send-keys -t mono q
-expect_restored mono 0
+# --- The 16 ANSI colours on an unknown terminal, and when asked for ---------------------------
+for setting in TERM=ansi SELFDOC_COLOURS=16; do
+  name=ansi${setting%%=*}
+  start "$name" "$setting" -- plain
+  colours=$(tm capture-pane -e -p -t "$name" | head -1)
+  for want in $'\e[93m\e[44mYELLOW' $'\e[97m\e[41mWHITE' $'\e[5m\e[92mBLINK'; do
+    [[ $colours == *"$want"* ]] || fail "$name: no '${want#?}' in the capture: ${colours@Q}"
+  done
+  tm send-keys -t "$name" q
+  expect_restored "$name" 0
+done
+
+# --- NO_COLOR and vt220: video mode 2 and no colours, only intensity, inverse and blink ------
+for setting in NO_COLOR=1 TERM=vt220; do
+  name=mono${setting%%=*}
+  start "$name" "$setting" -- plain
+  pane_has "$name" "mode=2" || fail "$name: $setting does not give video mode 2"
+  colours=$(tm capture-pane -e -p -t "$name" | head -1)
+  [[ $colours == *$'\e[1;7mYELLOW'* && $colours == *$'\e[1;5mBLINK'* ]] ||
+    fail "$name: not bold and inverse or blink: ${colours@Q}"
+  [[ $colours == *[34][0-7]m* || $colours == *9[0-7]m* || $colours == *[34]8\;* ]] &&
+    fail "$name: colours sent: ${colours@Q}"
+  tm send-keys -t "$name" q
+  expect_restored "$name" 0
+done
+
+# --- The cursor shape: asked for at the start, given back as the terminal answered ---------
+# tmux 3.3 does not answer, so the answer is typed into the pane as if the terminal sent it.
+PIPE_OUTPUT=1 start shape -- plain
+grep -qF $'\eP$q q\e\\' "$work/shape/out" || fail "shape: the cursor shape was not asked for"
+tm send-keys -t shape -H 1b 50 31 24 72 32 20 71 1b 5c 78
+wait_for pane_has shape "count=1 last=0078" || fail "shape: the answer gave keys: $(row shape 3)"
+tm send-keys -t shape q
+expect_restored shape 0
+tail_bytes=$(tail -c 80 "$work/shape/out")
+[[ $tail_bytes == *$'\e[2 q'* && $tail_bytes != *$'\e[0 q'* ]] ||
+  fail "shape: not the answered shape at the end: ${tail_bytes@Q}"
+[[ $tail_bytes == *$'\e]112\e\\'* ]] || fail "shape: the cursor colour is not reset at the end"
+# Without an answer: the terminal's default shape.
+PIPE_OUTPUT=1 start noshape -- plain
+tm send-keys -t noshape q
+expect_restored noshape 0
+[[ $(tail -c 40 "$work/noshape/out") == *$'\e[0 q'* ]] || fail "noshape: no default shape at the end"
 
 # --- The other signals sent from outside, and a fatal one -----------------------------------
 for sig in INT:130 HUP:129 QUIT:131 SEGV:139; do

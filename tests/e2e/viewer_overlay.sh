@@ -18,12 +18,14 @@ pane_has "░" && fail "overlay mode painted the shaded background"
 pane_has "selfdoc · the User Guide" && fail "overlay mode painted the title row"
 pane_has "filler-1" || fail "the text above the intro window is gone"
 colours() { tm capture-pane -e -p -t over; }
-colours | grep -q $'\e\\[[0-9;]*4[1-6][;m]' && fail "a window is drawn in the colour display's colours"
+# The backgrounds of PC colours 1-6, as 16 ANSI colours or 256-colour palette entries.
+coloured=$'\e\\[[0-9;]*(4[1-6]|48;5;(19|34|37|124|127|130))[;m]'
+colours | grep -qE "$coloured" && fail "a window is drawn in the colour display's colours"
 
 tm send-keys -t over Escape
 wait_for pane_has "Temas" || fail "the topics menu did not open"
 pane_has " selfdoc 0.1.0 · a selfdoc document" || fail "no status line on the bottom rows"
-colours | grep -q $'\e\\[[0-9;]*4[1-6][;m]' && fail "the topics menu is drawn in colour"
+colours | grep -qE "$coloured" && fail "the topics menu is drawn in colour"
 
 tm send-keys -t over Escape
 # The last frame stays and the shell goes on below it, so the first rows scroll away.

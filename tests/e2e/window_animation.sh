@@ -45,7 +45,7 @@ expect_rows 16 "$(rep $B 18) ╚$(rep ═ 38)╝$(rep $B 21)" \
   "$(rep $B 18)$(rep ' ' 40)$(rep $B 22)" \
   "$(rep $B 80)"
 coloured=$(tm capture-pane -e -p -t probe | sed -n 8p)
-[[ $coloured == *44m* ]] || fail "no blue window background in ${coloured@Q}"
+[[ $coloured == *44m* || $coloured == *"48;5;19m"* ]] || fail "no blue window background in ${coloured@Q}"
 
 # Closing puts the background back, shadow included.
 tm send-keys -t probe c

@@ -127,6 +127,25 @@ TEST(FrameDiff, CursorHiddenWhileDrawingAndPlacedAfter) {
   EXPECT_EQ(frame(r, b, kHidden, 2, 2), "\x1B[?25l");
 }
 
+// The cursor takes its cell's foreground, so it shows on whatever background it sits on; the
+// colour is sent only when it changes, and never in monochrome.
+TEST(FrameDiff, CursorInTheForegroundColourOfItsCell) {
+  Grid g;
+  g.put(2, 2, "x", 0x70);
+  g.put(5, 2, "y", 0x1F);
+  g.put(6, 2, "z", 0x4F);
+  FrameRenderer r = paintedRenderer(Grid());
+  r.cursorColours = true;
+  EXPECT_EQ(countOf(frame(r, g, 0x000D, 2, 2), "\x1B]12;#000000\x1B\\"), 1);
+  EXPECT_EQ(visible(frame(r, g, 0x000D, 5, 2)), visible("\x1B[3C\x1B]12;#ffffff\x1B\\"));
+  EXPECT_EQ(visible(frame(r, g, 0x000D, 6, 2)), visible("\x1B[C"));
+  EXPECT_EQ(frame(r, g, 0x000D, 6, 2), "");
+  FrameRenderer mono = paintedRenderer(Grid());
+  mono.cursorColours = true;
+  mono.writer.mode = ColourMode::Monochrome;
+  EXPECT_EQ(countOf(frame(mono, g, 0x000D, 2, 2), "\x1B]"), 0);
+}
+
 TEST(FrameDiff, LastColumnLeavesTheCursorPositionUnknown) {
   Grid a;
   FrameRenderer r = paintedRenderer(a);
@@ -181,7 +200,7 @@ TEST(FrameDiff, OverlayRestoredCellsInTheTerminalsOwnColours) {
   next.put(0, 2, "d", 0x70);
   EXPECT_EQ(visible(frame(r, next)), visible("\x1B[3H\x1B[30;47md"));
   // From an unknown state the reset alone gives the terminal's own colours.
-  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::Palette256, ColourMode::TrueColour}) {
     SCOPED_TRACE("colour mode " + std::to_string(static_cast<int>(mode)));
     AnsiWriter w;
     w.mode = mode;
@@ -202,18 +221,19 @@ struct ColourCase {
   const char* foreground;
   const char* background;  // colours 0-7 only: bit 7 is blink
   const char* trueForeground;
+  int palette;  // the nearest cube or grey-ramp entry, never one of the theme's 0-15
 };
 
-TEST(FrameDiff, PcColoursAsAnsiAndVgaRgb) {
+TEST(FrameDiff, PcColoursAsAnsiVgaRgbAndPalette) {
   const ColourCase cases[] = {
-      {0, "30", "40", "38;2;0;0;0"},     {1, "34", "44", "38;2;0;0;170"},
-      {2, "32", "42", "38;2;0;170;0"},   {3, "36", "46", "38;2;0;170;170"},
-      {4, "31", "41", "38;2;170;0;0"},   {5, "35", "45", "38;2;170;0;170"},
-      {6, "33", "43", "38;2;170;85;0"},  {7, "37", "47", "38;2;170;170;170"},
-      {8, "90", "", "38;2;85;85;85"},    {9, "94", "", "38;2;85;85;255"},
-      {10, "92", "", "38;2;85;255;85"},  {11, "96", "", "38;2;85;255;255"},
-      {12, "91", "", "38;2;255;85;85"},  {13, "95", "", "38;2;255;85;255"},
-      {14, "93", "", "38;2;255;255;85"}, {15, "97", "", "38;2;255;255;255"},
+      {0, "30", "40", "38;2;0;0;0", 16},      {1, "34", "44", "38;2;0;0;170", 19},
+      {2, "32", "42", "38;2;0;170;0", 34},    {3, "36", "46", "38;2;0;170;170", 37},
+      {4, "31", "41", "38;2;170;0;0", 124},   {5, "35", "45", "38;2;170;0;170", 127},
+      {6, "33", "43", "38;2;170;85;0", 130},  {7, "37", "47", "38;2;170;170;170", 248},
+      {8, "90", "", "38;2;85;85;85", 240},    {9, "94", "", "38;2;85;85;255", 63},
+      {10, "92", "", "38;2;85;255;85", 83},   {11, "96", "", "38;2;85;255;255", 87},
+      {12, "91", "", "38;2;255;85;85", 203},  {13, "95", "", "38;2;255;85;255", 207},
+      {14, "93", "", "38;2;255;255;85", 227}, {15, "97", "", "38;2;255;255;255", 231},
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE("PC colour " + std::to_string(c.pc));
@@ -222,28 +242,82 @@ TEST(FrameDiff, PcColoursAsAnsiAndVgaRgb) {
       EXPECT_EQ(colourParameter(c.pc, true, ColourMode::Ansi16), c.background);
     }
     EXPECT_EQ(colourParameter(c.pc, false, ColourMode::TrueColour), c.trueForeground);
+    EXPECT_EQ(colourParameter(c.pc, false, ColourMode::Palette256),
+              "38;5;" + std::to_string(c.palette));
   }
   EXPECT_EQ(colourParameter(1, true, ColourMode::TrueColour), "48;2;0;0;170");
+  EXPECT_EQ(colourParameter(7, true, ColourMode::Palette256), "48;5;248");
 }
 
-TEST(FrameDiff, ColourModeFromTheEnvironment) {
-  EXPECT_EQ(colourModeFor(nullptr, nullptr), ColourMode::Ansi16);
-  EXPECT_EQ(colourModeFor(nullptr, "truecolor"), ColourMode::TrueColour);
-  EXPECT_EQ(colourModeFor(nullptr, "24bit"), ColourMode::TrueColour);
-  EXPECT_EQ(colourModeFor(nullptr, "yes"), ColourMode::Ansi16);
-  EXPECT_EQ(colourModeFor("", "truecolor"), ColourMode::TrueColour);
-  EXPECT_EQ(colourModeFor("1", "truecolor"), ColourMode::Monochrome);
+TEST(FrameDiff, DisplayFromTheEnvironment) {
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    const char* noColor;
+    const char* colours;
+    bool plainText;
+    ColourMode mode;
+  };
+  constexpr ColourMode k16 = ColourMode::Ansi16;
+  constexpr ColourMode k256 = ColourMode::Palette256;
+  constexpr ColourMode kRgb = ColourMode::TrueColour;
+  constexpr ColourMode kMono = ColourMode::Monochrome;
+  const Case cases[] = {
+      {"xterm", nullptr, nullptr, nullptr, false, k256},
+      {"xterm-256color", nullptr, nullptr, nullptr, false, k256},
+      {"xterm-kitty", nullptr, nullptr, nullptr, false, k256},
+      {"screen", nullptr, nullptr, nullptr, false, k256},
+      {"tmux-256color", nullptr, nullptr, nullptr, false, k256},
+      {"rxvt-unicode", nullptr, nullptr, nullptr, false, k256},
+      {"alacritty", nullptr, nullptr, nullptr, false, k256},
+      {"st-256color", nullptr, nullptr, nullptr, false, k256},
+      {"xterm", "truecolor", nullptr, nullptr, false, kRgb},
+      {"tmux-256color", "24bit", nullptr, nullptr, false, kRgb},
+      {"xterm-direct", nullptr, nullptr, nullptr, false, kRgb},
+      {"xterm", "yes", nullptr, nullptr, false, k256},
+      {"linux", nullptr, nullptr, nullptr, false, k16},
+      {"ansi", nullptr, nullptr, nullptr, false, k16},
+      {"no-such-terminal", nullptr, nullptr, nullptr, false, k16},
+      {nullptr, nullptr, nullptr, nullptr, false, k16},
+      {"linux", "truecolor", nullptr, nullptr, false, kRgb},
+      {"vt100", nullptr, nullptr, nullptr, false, kMono},
+      {"vt220", "truecolor", nullptr, nullptr, false, kMono},
+      {"dumb", nullptr, nullptr, nullptr, true, kMono},
+      {"dumb", nullptr, nullptr, "256", true, kMono},
+      {"xterm", "truecolor", "1", nullptr, false, kMono},
+      {"xterm", "truecolor", "", nullptr, false, kRgb},
+      {"xterm", nullptr, "1", "24bit", false, kMono},
+      {"xterm", "truecolor", nullptr, "16", false, k16},
+      {"linux", nullptr, nullptr, "256", false, k256},
+      {"vt100", nullptr, nullptr, "24bit", false, kRgb},
+      {"xterm", nullptr, nullptr, "lots", false, k256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + (c.term ? c.term : "(unset)") +
+                 " COLORTERM=" + (c.colorTerm ? c.colorTerm : "(unset)") +
+                 " NO_COLOR=" + (c.noColor ? c.noColor : "(unset)") +
+                 " SELFDOC_COLOURS=" + (c.colours ? c.colours : "(unset)"));
+    DisplayChoice d = chooseDisplay({c.term, c.colorTerm, c.noColor, c.colours});
+    EXPECT_EQ(d.plainText, c.plainText);
+    EXPECT_EQ(d.mode, c.mode);
+  }
 }
 
-TEST(FrameDiff, TrueColourAndMonochromeSgr) {
+// One attribute in each form; bright foregrounds are colours, never bold.
+TEST(FrameDiff, SgrOfAnAttributeInEachForm) {
   struct Case {
     ColourMode mode;
     uint8_t attribute;
     const char* sgr;
   };
   const Case cases[] = {
+      {ColourMode::Ansi16, 0x7F, "\x1B[0;97;47m"},
+      {ColourMode::Palette256, 0x7F, "\x1B[0;38;5;231;48;5;248m"},
+      {ColourMode::TrueColour, 0x7F, "\x1B[0;38;2;255;255;255;48;2;170;170;170m"},
+      {ColourMode::Monochrome, 0x7F, "\x1B[0;1;7m"},
       {ColourMode::TrueColour, 0x1E, "\x1B[0;38;2;255;255;85;48;2;0;0;170m"},
       {ColourMode::TrueColour, 0x8F, "\x1B[0;38;2;255;255;255;48;2;0;0;0;5m"},
+      {ColourMode::Palette256, 0x8F, "\x1B[0;38;5;231;48;5;16;5m"},
       {ColourMode::Monochrome, 0x07, "\x1B[0m"},
       {ColourMode::Monochrome, 0x0F, "\x1B[0;1m"},
       {ColourMode::Monochrome, 0x70, "\x1B[0;7m"},

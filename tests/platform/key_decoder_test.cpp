@@ -208,3 +208,43 @@ TEST(KeyDecoder, PastedTextArrivesAsTypedCharacters) {
 }
 
 }  // namespace
+
+// The answer to the cursor-shape question never becomes keys; its value is kept for the
+// terminal, whole or in pieces, with keys around it.
+TEST(KeyDecoder, CursorShapeAnswerIsTakenNotTyped) {
+  struct Case {
+    std::vector<std::string> reads;
+    std::vector<uint16_t> words;
+    int style;  // the shape taken, -1 for none
+  };
+  const Case cases[] = {
+      {{"\x1BP1$r2 q\x1B\\"}, {}, 2},
+      {{"\x1BP1$r q\x1B\\"}, {}, 0},
+      {{"\x1BP1$r6 q\a"}, {}, 6},
+      {{"\x1BP", "1$r", "4 q\x1B", "\\"}, {}, 4},
+      {{"a\x1B[A\x1BP1$r2 q\x1B\\\x1BOPb"}, {0x1E61, 0x4800, 0x3B00, 0x3062}, 2},
+      {{"x\x1BP1$r", "3 q\x1B\\", "y"}, {0x2D78, 0x1579}, 3},
+      {{"\x1BP0$r\x1B\\q"}, {0x1071}, -1},    // not understood
+      {{"\x1BP1$r2 m\x1B\\"}, {}, -1},        // another setting's answer
+      {{"\x1BP1$r2 q\x18q"}, {0x1071}, -1},   // cancelled
+      {{"\x1BP1$r2 q\x1B[B"}, {0x5000}, -1},  // broken by the next sequence
+      {{"\x1BP1$r" + std::string(60, '1') + " q\x1B\\z"}, {0x2C7A}, -1},
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const std::string& r : c.reads) all += r + "|";
+    SCOPED_TRACE("reads: " + printable(all));
+    KeyDecoder d;
+    for (const std::string& r : c.reads) {
+      for (unsigned char b : r) feedKeyDecoder(d, b);
+    }
+    EXPECT_EQ(takeAll(d), c.words);
+    EXPECT_EQ(d.cursorStyleReport, c.style);
+    EXPECT_FALSE(keyDecoderMidSequence(d));
+  }
+  // ESC P on its own is still Alt-P; cut short, the answer is dropped.
+  checkCases({
+      {"\x1BP", {0x1900}, true},
+      {"\x1BP1$r2", {}, true},
+  });
+}
