@@ -41,6 +41,7 @@ struct PtySession {
       setenv("TERM", "xterm-256color", 1);
       if (extraEnv) putenv(const_cast<char*>(extraEnv));
       std::vector<char*> args;
+      args.reserve(argv.size() + 1);
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       execvp(args[0], args.data());
@@ -132,6 +133,7 @@ double commandRun(const std::vector<std::string>& argv) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
@@ -187,6 +189,6 @@ int main(int argc, char** argv) {
       "%.2f ms, grep -ic %.2f ms, ratio %.2f (target <= 2)\n",
       s, g, s / g);
   std::printf("(c) peak RSS while the found entry is shown: %.2f MiB (target <= 4 MiB)\n",
-              rss / 1024.0);
+              static_cast<double>(rss) / 1024.0);
   return 0;
 }

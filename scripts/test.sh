@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a plain release build, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks format and lint, then builds and runs every test twice: a release build with GCC, then
+# the whole suite again built by Clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Both builds treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 status=0
 run_config() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  local dir=$1 compiler=$2; shift 2
+  # cmake itself starts a folder afresh when it was set up for the other compiler.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DSELFDOC_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests in $dir =="
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=1
 }
-run_config build -DCMAKE_BUILD_TYPE=Release
+bash scripts/lint.sh || status=1
+run_config build g++ -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_config build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON -DSELFDOC_BENCH=OFF
+  run_config build-sanitize clang++ -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON -DSELFDOC_BENCH=OFF
 exit $status

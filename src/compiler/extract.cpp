@@ -42,9 +42,7 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
       out += "\\t";
     } else if (b == '\\') {
       out += "\\\\";
-    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle)) {
-      out += hexByte(b);
-    } else if (!appendUtf8Of(b, out)) {
+    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendUtf8Of(b, out)) {
       out += hexByte(b);
     }
   }

@@ -510,7 +510,7 @@ bool Parser::assignKeys() {
   std::set<int> used;
   for (SourceEntry& e : entries) {
     if (!e.hasKey && e.special == Special::None)
-      e.record.menuKey = e.parent < 0 ? 0 : entries[e.parent].record.submenuKey;
+      e.record.menuKey = e.parent < 0 ? int16_t{0} : entries[e.parent].record.submenuKey;
     if (e.record.submenuKey) used.insert(e.record.submenuKey);
     if (e.special == Special::None) used.insert(e.record.menuKey);
   }

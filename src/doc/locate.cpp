@@ -24,8 +24,8 @@ int64_t fileLengthOf(std::FILE* file) {
 }
 
 int64_t dosImageEnd(const uint8_t* start) {
-  int64_t lastPage = getLittle(start + 2, 2);
-  int64_t pages = getLittle(start + 4, 2);
+  auto lastPage = static_cast<int64_t>(getLittle(start + 2, 2));
+  auto pages = static_cast<int64_t>(getLittle(start + 4, 2));
   if (lastPage == 0) lastPage = 512;
   return (pages - 1) * 512 + lastPage;
 }

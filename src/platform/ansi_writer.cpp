@@ -173,11 +173,11 @@ std::string colourParameter(uint8_t pcColour, bool background, ColourMode mode) 
   if (mode == ColourMode::TrueColour) {
     uint32_t rgb = kVgaRgb[pcColour & 0x0F];
     p = background ? "48;2;" : "38;2;";
-    appendNumber(p, rgb >> 16);
+    appendNumber(p, static_cast<int>(rgb >> 16));
     p.push_back(';');
-    appendNumber(p, (rgb >> 8) & 0xFF);
+    appendNumber(p, static_cast<int>((rgb >> 8) & 0xFF));
     p.push_back(';');
-    appendNumber(p, rgb & 0xFF);
+    appendNumber(p, static_cast<int>(rgb & 0xFF));
     return p;
   }
   if (mode == ColourMode::Palette256) {

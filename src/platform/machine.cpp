@@ -6,6 +6,10 @@
 
 namespace {
 
+// The tick product outgrows 64 bits after about three years; __extension__ lets -Wpedantic
+// accept the wider type.
+__extension__ typedef unsigned __int128 Wide;
+
 uint64_t noMicroseconds(void*) {
   return 0;
 }
@@ -100,7 +104,7 @@ int biosCursorRow() {
 uint32_t biosTickCount() {
   uint64_t elapsed = state.backend.microseconds(state.backend.context) - epochMicroseconds;
   // 18.2065 ticks a second = 182065 ticks in 10^10 microseconds.
-  return static_cast<uint32_t>(static_cast<unsigned __int128>(elapsed) * 182065u / 10000000000u);
+  return static_cast<uint32_t>(static_cast<Wide>(elapsed) * 182065u / 10000000000u);
 }
 
 bool biosKeyWaiting() {
@@ -113,7 +117,10 @@ uint16_t biosReadKey() {
   while (!b.keyWaiting(b.context, -1)) {
   }
   uint16_t word = b.takeKey(b.context);
-  if (word == kKeyWordEndOfInput) b.endOfInput(b.context);
+  if (word == kKeyWordEndOfInput) {
+    b.endOfInput(b.context);
+    __builtin_trap();  // a backend that returned here would hand its callers a key never typed
+  }
   return word;
 }
 

@@ -43,8 +43,9 @@ struct MachineBackend {
   void (*bell)(void* context) = nullptr;
   // An environment variable, or null.
   const char* (*environment)(void* context, const char* name) = nullptr;
-  // Input has ended: restore the display and end the program (exit code 0).
-  [[noreturn]] void (*endOfInput)(void* context) = nullptr;
+  // Input has ended: restore the display and end the program (exit code 0). Never returns; the
+  // functions are [[noreturn]], but a pointer cannot carry the attribute.
+  void (*endOfInput)(void* context) = nullptr;
 };
 
 // The state a real PC keeps in its video buffer, BIOS data area and adapter.

@@ -22,6 +22,8 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
+// NOLINTBEGIN(bugprone-reserved-identifier): these are the runtime's own names, defined here
+// in its place.
 namespace std {
 const nothrow_t nothrow{};
 [[noreturn]] void __throw_bad_alloc() {
@@ -72,3 +74,4 @@ extern "C" int __cxa_guard_acquire(long long* guard) {
 extern "C" void __cxa_guard_release(long long* guard) {
   *reinterpret_cast<char*>(guard) = 1;
 }
+// NOLINTEND(bugprone-reserved-identifier)

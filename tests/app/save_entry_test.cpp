@@ -155,7 +155,7 @@ TEST(SaveEntry, EscAtThePromptWritesNothing) {
 // A save that cannot be done shows the failure box, waits for a key, and leaves the directory
 // as it was.
 void expectFailure(const std::string& name, const std::string& directory,
-                   std::vector<std::string> entriesAfter) {
+                   const std::vector<std::string>& entriesAfter) {
   Headless h;
   startHeadlessScreen(h);
   std::vector<uint8_t> before = gridSnapshot();

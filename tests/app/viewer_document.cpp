@@ -134,13 +134,13 @@ const KeySnapshot& KeyLog::at(size_t i) const {
   return i < snapshots.size() ? snapshots[i] : missing;
 }
 
-uint8_t KeySnapshot::character(int column, int row) const {
-  size_t at = (static_cast<size_t>(row) * kGridColumns + column) * 2;
+uint8_t KeySnapshot::character(int atColumn, int atRow) const {
+  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at] : 0;
 }
 
-uint8_t KeySnapshot::attribute(int column, int row) const {
-  size_t at = (static_cast<size_t>(row) * kGridColumns + column) * 2;
+uint8_t KeySnapshot::attribute(int atColumn, int atRow) const {
+  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at + 1] : 0;
 }
 
@@ -150,8 +150,8 @@ std::string KeySnapshot::text() const {
   return all;
 }
 
-std::string KeySnapshot::cells(int column, int row, int count) const {
+std::string KeySnapshot::cells(int atColumn, int atRow, int count) const {
   std::string out;
-  for (int i = 0; i < count; ++i) out += static_cast<char>(character(column + i, row));
+  for (int i = 0; i < count; ++i) out += static_cast<char>(character(atColumn + i, atRow));
   return out;
 }

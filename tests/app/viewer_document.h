@@ -65,10 +65,10 @@ struct KeySnapshot {
   std::vector<uint8_t> grid;      // as gridSnapshot gives it
   int column = 0;                 // cursor, 0-based
   int row = 0;
-  uint8_t character(int column, int row) const;
-  uint8_t attribute(int column, int row) const;
+  uint8_t character(int atColumn, int atRow) const;
+  uint8_t attribute(int atColumn, int atRow) const;
   // count cells of one row as raw code page 437 characters.
-  std::string cells(int column, int row, int count) const;
+  std::string cells(int atColumn, int atRow, int count) const;
   // The whole screen as one text, rows joined by line feeds, to search in.
   std::string text() const;
 };

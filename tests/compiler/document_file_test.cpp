@@ -66,7 +66,8 @@ TEST(LoadDocumentFile, DamagedDocumentsAreReadDumpedAndExtractedSafely) {
     std::string bytes = original;
     switch (rng() % 3) {
       case 0:
-        for (int k = 1 + rng() % 6; k > 0; --k) bytes[rng() % bytes.size()] = char(rng());
+        for (auto k = static_cast<int>(1 + rng() % 6); k > 0; --k)
+          bytes[rng() % bytes.size()] = char(rng());
         break;
       case 1:  // a count, offset or length at an extreme
         for (size_t k = 0, at = (rng() % 2 ? 122 : kHeaderSize + kRecordSize * (rng() % 6)) +

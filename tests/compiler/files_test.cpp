@@ -25,7 +25,8 @@ TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {
   std::vector<std::string> texts;
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
-    texts.push_back(std::string(static_cast<size_t>(i % 7 == 0 ? 0 : i % 300), 'a' + i % 26));
+    texts.push_back(std::string(static_cast<size_t>(i % 7 == 0 ? 0 : i % 300),
+                                static_cast<char>('a' + i % 26)));
     expected += texts.back();
   }
   std::vector<std::string_view> pieces(texts.begin(), texts.end());

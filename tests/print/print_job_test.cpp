@@ -161,7 +161,7 @@ TEST_F(PrintJob, ACommandThatDiesMidJobAsksAndEscCancelsTheRest) {
   h.recordFrames = true;
   pushKey(h, KeyEsc);
   std::string text;
-  for (int i = 0; i < 5000; ++i) text += std::string(70, 'a' + i % 26) + "\n";
+  for (int i = 0; i < 5000; ++i) text += std::string(70, static_cast<char>('a' + i % 26)) + "\n";
   printPlainText(load(text), 0);
   EXPECT_EQ(h.keysRead, 1);  // the printer-error dialog only: a cancelled job reports nothing
   // It failed (exit status 5) rather than running out of room.

@@ -47,7 +47,8 @@ TEST(TextLoad, SplitsLinesAndExpandsTabs) {
     EXPECT_EQ(textLines(view), c.lines);
     expectInvariants(view);
     int32_t longest = 0;
-    for (const std::string& s : c.lines) longest = std::max<int32_t>(longest, s.size());
+    for (const std::string& s : c.lines)
+      longest = std::max(longest, static_cast<int32_t>(s.size()));
     EXPECT_EQ(view.longestLine, longest);
     EXPECT_EQ(view.charCount, committedChars(view));
     EXPECT_EQ(view.current, firstLine(&view));
