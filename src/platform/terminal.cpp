@@ -316,6 +316,7 @@ TerminalSession::TerminalSession(bool overlay) {
   FrameRenderer& r = term.renderer;
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
+  r.scrollRegions = scrollRegionsFor(terminalName);
   r.writer.mode = colourModeFor(std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
   applyTerminalSize();
 
