@@ -35,6 +35,7 @@ struct Terminal {
   int wakePipe[2] = {-1, -1};
   KeyDecoder decoder;
   uint64_t lastByteAt = 0;
+  int escapeTimeoutMs = kDefaultEscapeTimeoutMs;
   bool inputEnded = false;
   FrameRenderer renderer;
   int columns = kGridColumns;
@@ -170,6 +171,11 @@ void readInput() {
   term.lastByteAt = nowMicroseconds();
 }
 
+// When a pending ESC with nothing after it becomes the Esc key.
+uint64_t escapeSettlesAt() {
+  return term.lastByteAt + static_cast<uint64_t>(term.escapeTimeoutMs) * 1000u;
+}
+
 int millisecondsUntil(uint64_t when, uint64_t now) {
   return when <= now ? 0 : static_cast<int>((when - now + 999) / 1000);
 }
@@ -178,7 +184,7 @@ int millisecondsUntil(uint64_t when, uint64_t now) {
 int pollTimeout(uint64_t deadline, bool limited, uint64_t now) {
   int wait = limited ? millisecondsUntil(deadline, now) : -1;
   if (keyDecoderMidSequence(term.decoder)) {
-    int settle = millisecondsUntil(term.lastByteAt + kEscapeTimeoutMs * 1000u, now);
+    int settle = millisecondsUntil(escapeSettlesAt(), now);
     wait = wait < 0 ? settle : std::min(wait, settle);
   }
   return wait;
@@ -194,7 +200,7 @@ bool terminalKeyWaiting(void*, int timeoutMs) {
       nowMicroseconds() + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0) * 1000u;
   for (bool first = true;; first = false) {
     uint64_t now = nowMicroseconds();
-    if (keyDecoderMidSequence(term.decoder) && now >= term.lastByteAt + kEscapeTimeoutMs * 1000u) {
+    if (keyDecoderMidSequence(term.decoder) && now >= escapeSettlesAt()) {
       timeOutKeyDecoder(term.decoder);
     }
     if (keyReady()) return true;
@@ -317,6 +323,7 @@ TerminalSession::TerminalSession(bool overlay) {
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
   r.scrollRegions = scrollRegionsFor(terminalName);
+  term.escapeTimeoutMs = escapeTimeoutFor(std::getenv("ESCDELAY"));
   r.writer.mode = colourModeFor(std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
   applyTerminalSize();
 
