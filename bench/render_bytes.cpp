@@ -88,9 +88,9 @@ size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
       w.row = row;
       w.column = column;
       w.positionKnown = true;
-      size_t before = w.out.size();
+      size_t sgrStart = w.out.size();
       writeStyle(w, styleOfAttribute(after[i + 1], w.mode));
-      total += w.out.size() - before;
+      total += w.out.size() - sgrStart;
       total += cp437Utf8(after[i]).size();
       ++w.column;
       if (w.column >= kGridColumns) w.positionKnown = false;
