@@ -3,6 +3,7 @@
 // changed cells as the shortest SGR, and a cursor move before every cell that the previous
 // one does not leave the cursor on (the shortest move, or the unchanged cells between sent
 // again when that is shorter and needs no SGR); nothing else (no clearing, no cursor hiding).
+// Each frame is measured with the cell diff alone and with scroll regions (TERM=xterm).
 #include <array>
 #include <cstdio>
 #include <string>
@@ -38,7 +39,7 @@ const char* const kWords[] = {"the",  "viewer",    "shows", "an",     "entry", "
 void textLine(Cells& g, int row, int n) {
   int column = 2;
   for (int w = 0; column < 70; ++w) {
-    const char* word = kWords[(n * 7 + w * 5) % 18];
+    const char* word = kWords[(static_cast<unsigned>(n) * 2654435761u / 256 + w * 5) % 18];
     uint8_t attribute = (n + w) % 6 == 0 ? 0x1E : 0x17;
     put(g, column, row, word, attribute);
     column += static_cast<int>(std::string_view(word).size()) + 1;
@@ -99,15 +100,31 @@ size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
 }
 
 struct Result {
-  size_t renderer;
+  size_t cellDiff;  // the renderer without scroll regions
+  size_t renderer;  // with them
   size_t minimal;
   uint64_t cells;
 };
+
+size_t rendered(ColourMode mode, const Cells* before, const Cells& after, uint16_t shape,
+                ScrollRegions scroll) {
+  FrameRenderer r;
+  r.writer.mode = mode;
+  r.scrollRegions = scroll;
+  placeGrid(r, 80, 25);
+  if (before) {
+    renderFrame(r, before->data(), shape, 10, 10);
+    r.writer.out.clear();
+  }
+  renderFrame(r, after.data(), shape, 10, 10);
+  return r.writer.out.size();
+}
 
 // The renderer has shown `before` (or nothing) and the cursor is hidden; bytes for `after`.
 Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_t shape = 0x2000) {
   FrameRenderer r;
   r.writer.mode = mode;
+  r.scrollRegions = ScrollRegions::ScrollUpDown;
   placeGrid(r, 80, 25);
   if (before) {
     renderFrame(r, before->data(), shape, 10, 10);
@@ -122,11 +139,12 @@ Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_
     AnsiWriter w;
     minimal += cursorMove(w, 10, 10).size();
   }
-  return {r.writer.out.size(), minimal, r.counters.cellsSent};
+  return {rendered(mode, before, after, shape, ScrollRegions::None), r.writer.out.size(), minimal,
+          r.counters.cellsSent};
 }
 
 void report(const char* name, Result r) {
-  std::printf("%-34s %8zu %8zu %6.2fx %6llu\n", name, r.renderer, r.minimal,
+  std::printf("%-34s %9zu %8zu %8zu %6.2fx %6llu\n", name, r.cellDiff, r.renderer, r.minimal,
               static_cast<double>(r.renderer) / static_cast<double>(r.minimal),
               static_cast<unsigned long long>(r.cells));
 }
@@ -134,10 +152,13 @@ void report(const char* name, Result r) {
 }  // namespace
 
 int main() {
-  Cells screen = viewerScreen(0);
+  Cells screen = viewerScreen(40);
   Cells oneCell = screen;
   put(oneCell, 40, 12, "X", 0x17);
-  Cells scrolled = viewerScreen(1);
+  Cells lineDown = viewerScreen(41);
+  Cells lineUp = viewerScreen(39);
+  Cells pageDown = viewerScreen(62);  // a page of 23 rows, one row kept
+  Cells halfPage = viewerScreen(51);
 
   struct Form {
     const char* name;
@@ -147,12 +168,16 @@ int main() {
                         {"256 colours", ColourMode::Palette256},
                         {"24-bit colour", ColourMode::TrueColour},
                         {"monochrome", ColourMode::Monochrome}};
+  // ratio: bytes with scroll regions against the smallest cell diff.
   for (const Form& f : forms) {
-    std::printf("%s\n%-34s %8s %8s %7s %6s\n", f.name, "frame", "bytes", "minimal", "ratio",
-                "cells");
+    std::printf("%s\n%-34s %9s %8s %8s %7s %6s\n", f.name, "frame", "cell diff", "bytes", "minimal",
+                "ratio", "cells");
     report("full paint", measure(f.mode, nullptr, screen));
     report("one changed cell", measure(f.mode, &screen, oneCell));
-    report("23-row text scroll", measure(f.mode, &screen, scrolled));
+    report("one line scrolled (Down)", measure(f.mode, &screen, lineDown));
+    report("one line scrolled (Up)", measure(f.mode, &screen, lineUp));
+    report("PgDn (22 rows)", measure(f.mode, &screen, pageDown));
+    report("11 rows scrolled", measure(f.mode, &screen, halfPage));
     report("one changed cell, cursor shown", measure(f.mode, &screen, oneCell, 0x0607));
   }
   return 0;

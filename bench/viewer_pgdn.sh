@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Figure (d) of bench/viewer_bench.sh: the bytes the viewer sends for one page down in a
-# full-screen entry, against an estimate of the fewest bytes that bring the terminal from the old
+# Figures (d) and (e) of bench/viewer_bench.sh. (e): the bytes for one line scrolled (Down with
+# the cursor on the entry window's bottom row), the mean of ten, next to less moving one line
+# down (j) on the same text. (d): the bytes the viewer sends for one page down in a full-screen
+# entry, against an estimate of the fewest bytes that bring the terminal from the old
 # screen to the new one: per changed row one cursor move (a vertical one when the column is
 # already right), the changed cells' glyphs, unchanged gaps rewritten or skipped with a cursor
 # forward, whichever is shorter, the shortest SGR for every change of colours after the first,
@@ -126,3 +128,34 @@ sent = len(open(f"{work}/pgdn.bytes", "rb").read())
 print(f"(d) one PgDn in a full-screen entry: {changed} cells changed, viewer sent {sent} bytes,"
       f" minimal diff {total} bytes, ratio {sent / total:.2f} (target <= 1.3)")
 PY
+
+# (e) Ten lines scrolled one by one, in the viewer and in less.
+tm respawn-pane -k -t b "$work/viewer"
+wait_for "BENCH INTRO"
+tm send-keys -t b Enter
+wait_for "Temas"
+tm send-keys -t b Enter
+wait_for " Line 1 of "
+for _ in $(seq 25); do tm send-keys -t b Down; done
+wait_for " Line 26 of "
+sleep 0.2
+tm pipe-pane -o -t b "cat > '$work/down.bytes'"
+sleep 0.1
+for _ in $(seq 10); do tm send-keys -t b Down; done
+wait_for " Line 36 of "
+sleep 0.3
+tm pipe-pane -t b
+tm respawn-pane -k -t b "env LESSCHARSET=latin1 TERM=xterm-256color less '$work/text.txt'"
+sleep 0.5
+tm send-keys -t b j
+sleep 0.3
+tm pipe-pane -o -t b "cat > '$work/less.bytes'"
+sleep 0.1
+for _ in $(seq 10); do tm send-keys -t b j; done
+sleep 0.5
+tm pipe-pane -t b
+viewer=$(($(wc -c <"$work/down.bytes") / 10))
+less=$(($(wc -c <"$work/less.bytes") / 10))
+awk -v v="$viewer" -v l="$less" 'BEGIN {
+  printf "(e) one line scrolled: viewer %d bytes, less %d bytes, ratio %.2f (target <= 1.0)\n",
+    v, l, v / l }'

@@ -1,12 +1,33 @@
 #include "platform/frame_diff.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 
 namespace {
+
+constexpr int kRowBytes = kGridColumns * 2;
+
+// One bit per grid row.
+using RowSet = uint32_t;
+
+struct CursorRequest {
+  uint16_t shape;
+  int column;
+  int row;
+};
+
+// A band of grid rows (top to bottom, inclusive) whose content moves `by` rows: up when
+// positive, down when negative. The rows it leaves behind come in blank.
+struct RowShift {
+  int top = 0;
+  int bottom = 0;
+  int by = 0;
+};
 
 // Overlay: a cell never written (character 0, attribute 0) that has to be sent, as when a
 // window closes over the terminal's own content, is a blank in the terminal's own colours, not
@@ -108,6 +129,80 @@ void colourCursor(FrameRenderer& r, const uint8_t* cell) {
   r.writer.out += std::string("\x1B]12;") + spec + "\x1B\\";
 }
 
+bool sameRow(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB) {
+  return std::memcmp(a + rowOfA * kRowBytes, b + rowOfB * kRowBytes, kRowBytes) == 0;
+}
+
+// For a move by `by` rows, the run of new rows equal to the shown rows `by` away that saves
+// the most rows (rows whose cells changed in place). False when no run saves any.
+bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& shift) {
+  const uint8_t* shown = r.shown.data();
+  int distance = std::abs(by);
+  int bestSaving = 0;
+  int runStart = -1;
+  int saving = 0;
+  for (int row = 0; row <= kGridRows; ++row) {
+    int from = row + by;
+    if (row < kGridRows && from >= 0 && from < kGridRows && sameRow(cells, row, shown, from)) {
+      if (runStart < 0) {
+        runStart = row;
+        saving = 0;
+      }
+      if (!sameRow(cells, row, shown, row)) ++saving;
+      continue;
+    }
+    if (runStart >= 0 && saving > bestSaving) {
+      bestSaving = saving;
+      // The band holds the rows the run comes from as well.
+      shift.top = by > 0 ? runStart : runStart - distance;
+      shift.bottom = by > 0 ? row - 1 + distance : row - 1;
+      shift.by = by;
+    }
+    runStart = -1;
+  }
+  return bestSaving > 0;
+}
+
+// What the terminal shows once the band moved; returns the rows that came in blank.
+RowSet applyShift(FrameRenderer& r, const RowShift& s) {
+  int distance = std::abs(s.by);
+  uint8_t* top = r.shown.data() + s.top * kRowBytes;
+  size_t kept = static_cast<size_t>(s.bottom - s.top + 1 - distance) * kRowBytes;
+  if (s.by > 0) std::memmove(top, top + distance * kRowBytes, kept);
+  if (s.by < 0) std::memmove(top + distance * kRowBytes, top, kept);
+  int firstBlank = s.by > 0 ? s.bottom - distance + 1 : s.top;
+  return ((RowSet{1} << distance) - 1) << firstBlank;
+}
+
+// DECSTBM over the band, the scroll, and the whole screen as the region again.
+void writeScroll(FrameRenderer& r, const RowShift& s) {
+  AnsiWriter& w = r.writer;
+  // Wider than the grid, the blank rows run past it into the margin, and terminals that fill
+  // with the current background would colour it: they get the terminal's own colours.
+  if (w.terminalColumns > kGridColumns) {
+    w.out += "\x1B[0m";
+    w.styleKnown = false;
+  }
+  int top = r.originRow + s.top;
+  int bottom = r.originRow + s.bottom;
+  int distance = std::abs(s.by);
+  w.out += "\x1B[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  if (r.scrollRegions == ScrollRegions::ScrollUpDown) {
+    w.out += "\x1B[";
+    if (distance > 1) w.out += std::to_string(distance);
+    w.out += s.by > 0 ? 'S' : 'T';
+  } else {
+    // A line feed on the bottom margin moves the band up, a reverse index on the top one down.
+    w.positionKnown = false;
+    writeCursorMove(w, s.by > 0 ? bottom : top, 0);
+    for (int i = 0; i < distance; ++i) w.out += s.by > 0 ? "\n" : "\x1BM";
+  }
+  w.out += "\x1B[r";
+  // DECSTBM homes the cursor; the next move is absolute rather than trusting that.
+  w.positionKnown = false;
+  ++r.counters.scrolls;
+}
+
 void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int column, int row) {
   std::string& out = r.writer.out;
   bool visible =
@@ -128,7 +223,65 @@ void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int col
   r.cursorVisible = true;
 }
 
+// The frame, after moving the shown rows by `shift` when there is one.
+void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
+               const CursorRequest& cursor) {
+  std::string& out = r.writer.out;
+  bool everyCell = !r.shownKnown;
+  if (everyCell) {
+    out += "\x1B[0m\x1B[2J";  // the terminal's own colours around the grid
+    r.writer.styleKnown = false;
+  }
+  if ((everyCell || anyChange(r, cells)) && r.cursorVisible) {
+    out += "\x1B[?25l";
+    r.cursorVisible = false;
+  }
+  RowSet blank = 0;
+  if (shift) {
+    writeScroll(r, *shift);
+    blank = applyShift(r, *shift);
+  }
+  uint64_t sentBefore = r.counters.cellsSent;
+  for (int row = 0; row < kGridRows; ++row) {
+    renderRow(r, cells, row, everyCell || ((blank >> row) & 1u));
+  }
+  r.shownKnown = true;
+  placeCursor(r, cells, cursor.shape, cursor.column, cursor.row);
+  uint64_t sent = r.counters.cellsSent - sentBefore;
+  r.counters.cellsSkipped += sent >= kGridColumns * kGridRows ? 0 : kGridColumns * kGridRows - sent;
+}
+
+// The plain diff, or a move of rows first where one saves bytes: every distance is tried with
+// its best band, and the shortest bytes win, so a move never costs more than the diff.
+void drawCheapest(FrameRenderer& r, const uint8_t* cells, const CursorRequest& cursor) {
+  std::string earlier = std::move(r.writer.out);
+  r.writer.out.clear();
+  FrameRenderer best = r;
+  drawFrame(best, cells, nullptr, cursor);
+  for (int by = 1 - kGridRows; by < kGridRows; ++by) {
+    RowShift shift;
+    if (by == 0 || !bestBand(r, cells, by, shift)) continue;
+    FrameRenderer trial = r;
+    drawFrame(trial, cells, &shift, cursor);
+    if (trial.writer.out.size() < best.writer.out.size()) best = std::move(trial);
+  }
+  r = std::move(best);
+  r.writer.out.insert(0, earlier);
+}
+
 }  // namespace
+
+ScrollRegions scrollRegionsFor(const char* terminalName) {
+  if (!terminalName) return ScrollRegions::None;
+  std::string_view name = terminalName;
+  for (std::string_view prefix : {"xterm", "screen", "tmux", "rxvt"}) {
+    if (name.starts_with(prefix)) return ScrollRegions::ScrollUpDown;
+  }
+  for (std::string_view prefix : {"linux", "vt100", "vt220"}) {
+    if (name.starts_with(prefix)) return ScrollRegions::Index;
+  }
+  return ScrollRegions::None;
+}
 
 int cursorStyleOf(uint16_t cursorShape) {
   int start = (cursorShape >> 8) & 0x1F;
@@ -157,21 +310,13 @@ void renderFrame(FrameRenderer& r, const uint8_t* cells, uint16_t cursorShape, i
                  int cursorRow) {
   std::string& out = r.writer.out;
   size_t start = out.size();
-  bool everyCell = !r.shownKnown;
-  if (everyCell) {
-    out += "\x1B[0m\x1B[2J";  // the terminal's own colours around the grid
-    r.writer.styleKnown = false;
+  CursorRequest cursor{cursorShape, cursorColumn, cursorRow};
+  bool scrollable = r.shownKnown && !r.overlay && r.scrollRegions != ScrollRegions::None;
+  if (scrollable && anyChange(r, cells)) {
+    drawCheapest(r, cells, cursor);
+  } else {
+    drawFrame(r, cells, nullptr, cursor);
   }
-  if ((everyCell || anyChange(r, cells)) && r.cursorVisible) {
-    out += "\x1B[?25l";
-    r.cursorVisible = false;
-  }
-  uint64_t sentBefore = r.counters.cellsSent;
-  for (int row = 0; row < kGridRows; ++row) renderRow(r, cells, row, everyCell);
-  r.shownKnown = true;
-  placeCursor(r, cells, cursorShape, cursorColumn, cursorRow);
-  uint64_t sent = r.counters.cellsSent - sentBefore;
-  r.counters.cellsSkipped += sent >= kGridColumns * kGridRows ? 0 : kGridColumns * kGridRows - sent;
   if (out.size() > start) {
     ++r.counters.frames;
     r.counters.bytes += out.size() - start;

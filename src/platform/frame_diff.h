@@ -1,6 +1,8 @@
 // The grid and cursor of the machine turned into the bytes that bring a terminal from the frame
 // it shows to the new one: only changed cells, cursor moves only where the next cell is not
 // under the cursor, SGR only where the attribute changes, the cursor hidden while drawing.
+// Where the terminal has scroll regions, rows that moved up or down are moved by the terminal
+// when that costs fewer bytes than sending their cells again.
 #pragma once
 
 #include <array>
@@ -9,8 +11,17 @@
 #include "platform/ansi_writer.h"
 #include "platform/machine.h"
 
+// How a terminal can move a band of rows: DECSTBM sets the band, then SU/SD scroll it, or a
+// line feed on its bottom row / a reverse index on its top row, where SU/SD are missing.
+enum class ScrollRegions : uint8_t { None, Index, ScrollUpDown };
+
+// From TERM: xterm, screen, tmux and rxvt scroll by SU/SD; the Linux console, VT100 and VT220
+// by index; any other terminal (dumb, unknown, unset) gets the cells only.
+ScrollRegions scrollRegionsFor(const char* terminalName);
+
 struct RenderCounters {
-  uint64_t frames = 0;  // frames that produced bytes
+  uint64_t frames = 0;   // frames that produced bytes
+  uint64_t scrolls = 0;  // frames that moved rows with a scroll region
   uint64_t bytes = 0;
   uint64_t cellsSent = 0;
   uint64_t cellsSkipped = 0;  // cells left alone because the terminal already shows them
@@ -32,6 +43,7 @@ struct FrameRenderer {
   // the PC, so it shows on any background.
   bool cursorColours = false;
   int cursorColour = -1;  // the PC colour last sent (kTerminalColour: the terminal's), -1 none
+  ScrollRegions scrollRegions = ScrollRegions::None;
   RenderCounters counters;
 };
 

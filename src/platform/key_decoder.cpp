@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -505,4 +506,14 @@ void timeOutKeyDecoder(KeyDecoder& d) {
 
 bool keyDecoderMidSequence(const KeyDecoder& d) {
   return d.state != DecodeState::Ground;
+}
+
+int escapeTimeoutFor(const char* escDelay) {
+  if (!escDelay || !*escDelay) return kDefaultEscapeTimeoutMs;
+  int value = 0;
+  for (const char* c = escDelay; *c; ++c) {
+    if (*c < '0' || *c > '9') return kDefaultEscapeTimeoutMs;
+    value = std::min(value * 10 + (*c - '0'), kMaxEscapeTimeoutMs);
+  }
+  return value;
 }

@@ -11,7 +11,13 @@
 
 // After a byte that may start a sequence, this long without another byte ends the sequence
 // (a lone ESC is the Esc key). Terminals send a sequence in one write, so this is ample.
-inline constexpr int kEscapeTimeoutMs = 40;
+inline constexpr int kDefaultEscapeTimeoutMs = 40;
+// Longer waits make Esc feel broken; a larger ESCDELAY is taken as this.
+inline constexpr int kMaxEscapeTimeoutMs = 10000;
+
+// The wait from ESCDELAY (milliseconds, as curses reads it): unset, empty, negative or not a
+// plain decimal number gives the default; more than the maximum gives the maximum.
+int escapeTimeoutFor(const char* escDelay);
 
 enum class DecodeState : uint8_t {
   Ground,

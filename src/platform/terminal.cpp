@@ -37,6 +37,7 @@ struct Terminal {
   int wakePipe[2] = {-1, -1};
   KeyDecoder decoder;
   uint64_t lastByteAt = 0;
+  int escapeTimeoutMs = kDefaultEscapeTimeoutMs;
   bool inputEnded = false;
   FrameRenderer renderer;
   int columns = kGridColumns;
@@ -182,6 +183,11 @@ void readInput() {
   takeCursorShapeReport();
 }
 
+// When a pending ESC with nothing after it becomes the Esc key.
+uint64_t escapeSettlesAt() {
+  return term.lastByteAt + static_cast<uint64_t>(term.escapeTimeoutMs) * 1000u;
+}
+
 int millisecondsUntil(uint64_t when, uint64_t now) {
   return when <= now ? 0 : static_cast<int>((when - now + 999) / 1000);
 }
@@ -190,7 +196,7 @@ int millisecondsUntil(uint64_t when, uint64_t now) {
 int pollTimeout(uint64_t deadline, bool limited, uint64_t now) {
   int wait = limited ? millisecondsUntil(deadline, now) : -1;
   if (keyDecoderMidSequence(term.decoder)) {
-    int settle = millisecondsUntil(term.lastByteAt + kEscapeTimeoutMs * 1000u, now);
+    int settle = millisecondsUntil(escapeSettlesAt(), now);
     wait = wait < 0 ? settle : std::min(wait, settle);
   }
   return wait;
@@ -211,7 +217,7 @@ int waitKeyOr(int fd, short events, int timeoutMs) {
       nowMicroseconds() + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0) * 1000u;
   for (bool first = true;; first = false) {
     uint64_t now = nowMicroseconds();
-    if (keyDecoderMidSequence(term.decoder) && now >= term.lastByteAt + kEscapeTimeoutMs * 1000u) {
+    if (keyDecoderMidSequence(term.decoder) && now >= escapeSettlesAt()) {
       timeOutKeyDecoder(term.decoder);
     }
     if (keyReady()) return kWaitKey;
@@ -363,6 +369,8 @@ TerminalSession::TerminalSession(bool overlay) {
   r.cursorShapes = !linuxConsole;
   r.cursorColours = !linuxConsole && asksCursorShape(terminalName);
   if (r.cursorColours) pushUndoBytes("\x1B]112\x1B\\");
+  r.scrollRegions = scrollRegionsFor(terminalName);
+  term.escapeTimeoutMs = escapeTimeoutFor(std::getenv("ESCDELAY"));
   // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
   r.writer.mode = displayChoice().mode;
   applyTerminalSize();

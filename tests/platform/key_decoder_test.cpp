@@ -200,6 +200,28 @@ TEST(KeyDecoder, LoneEscIsToldFromASequenceByTheTimeout) {
   });
 }
 
+TEST(KeyDecoder, EscapeTimeoutFromEscdelay) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, kDefaultEscapeTimeoutMs},
+      {"", kDefaultEscapeTimeoutMs},
+      {"25", 25},
+      {"0", 0},
+      {"1000", 1000},
+      {"10000", kMaxEscapeTimeoutMs},
+      {"10001", kMaxEscapeTimeoutMs},
+      {"99999999999999999999", kMaxEscapeTimeoutMs},
+      {"-5", kDefaultEscapeTimeoutMs},
+      {"+5", kDefaultEscapeTimeoutMs},
+      {"fast", kDefaultEscapeTimeoutMs},
+      {"25ms", kDefaultEscapeTimeoutMs},
+      {" 25", kDefaultEscapeTimeoutMs},
+  };
+  for (const auto& [value, want] : cases) {
+    EXPECT_EQ(escapeTimeoutFor(value), want) << (value ? value : "(unset)");
+  }
+  EXPECT_EQ(kMaxEscapeTimeoutMs, 10000);
+}
+
 TEST(KeyDecoder, PastedTextArrivesAsTypedCharacters) {
   checkCases({
       {"\x1B[200~ab\r\ncd\ne\x1B[201~", {0x1E61, 0x3062, 0x1C0D, 0x2E63, 0x2064, 0x1C0D, 0x1265}},

@@ -1,0 +1,268 @@
+// Rows that move are moved by the terminal's scroll region where that is shorter; the screen
+// must come out the same as with the cell diff alone.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/frame_diff.h"
+#include "terminal_model.h"
+
+namespace {
+
+using Cells = std::array<uint8_t, kGridBytes>;
+constexpr uint16_t kHidden = 0x2000;
+
+void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
+  for (unsigned char c : text) {
+    if (column >= kGridColumns) return;
+    g[(row * kGridColumns + column) * 2] = c;
+    g[(row * kGridColumns + column) * 2 + 1] = attribute;
+    ++column;
+  }
+}
+
+std::string visible(const std::string& bytes) {
+  std::string s;
+  for (char c : bytes)
+    s += c == '\x1B' ? std::string("\\e") : c == '\n' ? "\\n" : std::string(1, c);
+  return s;
+}
+
+// Line n of a window's text, 40 cells, different on every line.
+std::string windowLine(int n) {
+  std::string s = "line " + std::to_string(100 + n).substr(1) + " ";
+  while (s.size() < 40) s += static_cast<char>('a' + (n * 3 + s.size()) % 26);
+  return s;
+}
+
+// Dots all over (every other row colons when `striped`), and a window of 40 x 10 cells at
+// column 10, row 5, showing text lines from `first` on.
+Cells dottedScene(int first, bool striped = false) {
+  Cells g{};
+  for (int row = 0; row < kGridRows; ++row) {
+    put(g, 0, row, std::string(80, striped && row % 2 ? ':' : '.'), 0x07);
+  }
+  for (int row = 5; row < 15; ++row) put(g, 10, row, windowLine(first + row - 5), 0x1F);
+  return g;
+}
+
+// The bytes of the dotted scene's row that shows window line n, sent cell for cell from the
+// row's start in attribute 0x07.
+std::string sceneRow(int n) {
+  return std::string(10, '.') + "\x1B[97;44m" + windowLine(n) + "\x1B[37;40m" +
+         std::string(30, '.');
+}
+
+std::string frameBytes(FrameRenderer& r, const Cells& g) {
+  renderFrame(r, g.data(), kHidden, 0, 0);
+  std::string bytes = std::move(r.writer.out);
+  r.writer.out.clear();
+  return bytes;
+}
+
+FrameRenderer rendererShowing(const Cells& g, ScrollRegions scroll, int columns = 80,
+                              int rows = 25) {
+  FrameRenderer r;
+  r.scrollRegions = scroll;
+  placeGrid(r, columns, rows);
+  frameBytes(r, g);
+  return r;
+}
+
+TEST(FrameScroll, ScrollRegionsFromTerm) {
+  const std::pair<const char*, ScrollRegions> cases[] = {
+      {"xterm-256color", ScrollRegions::ScrollUpDown},
+      {"screen", ScrollRegions::ScrollUpDown},
+      {"tmux-256color", ScrollRegions::ScrollUpDown},
+      {"rxvt-unicode", ScrollRegions::ScrollUpDown},
+      {"linux", ScrollRegions::Index},
+      {"vt100", ScrollRegions::Index},
+      {"vt220", ScrollRegions::Index},
+      {"dumb", ScrollRegions::None},
+      {"", ScrollRegions::None},
+      {nullptr, ScrollRegions::None},
+      {"adm3a", ScrollRegions::None},
+  };
+  for (const auto& [name, want] : cases) {
+    EXPECT_EQ(scrollRegionsFor(name), want) << (name ? name : "(unset)");
+  }
+}
+
+struct ScrollCase {
+  const char* name;
+  ScrollRegions scroll;
+  int columns;
+  int rows;
+  int firstBefore;
+  int firstAfter;
+  std::string bytes;
+};
+
+TEST(FrameScroll, BytesForMovedRows) {
+  std::string threeDown = sceneRow(0) + "\x1B[7H" + sceneRow(1) + "\x1B[8H" + sceneRow(2);
+  const ScrollCase cases[] = {
+      {"up one", ScrollRegions::ScrollUpDown, 80, 25, 0, 1,
+       "\x1B[6;15r\x1B[S\x1B[r\x1B[15H" + sceneRow(10)},
+      {"down three", ScrollRegions::ScrollUpDown, 80, 25, 3, 0,
+       "\x1B[6;15r\x1B[3T\x1B[r\x1B[6H" + threeDown},
+      {"up one by line feed", ScrollRegions::Index, 80, 25, 0, 1,
+       "\x1B[6;15r\x1B[15H\n\x1B[r\x1B[15H" + sceneRow(10)},
+      {"down three by reverse index", ScrollRegions::Index, 80, 25, 3, 0,
+       "\x1B[6;15r\x1B[6H\x1BM\x1BM\x1BM\x1B[r\x1B[6H" + threeDown},
+      // The margin scrolls along: blank in the terminal's own colours, whatever the terminal
+      // fills new rows with.
+      {"centred in a wider terminal", ScrollRegions::ScrollUpDown, 100, 31, 0, 1,
+       "\x1B[0m\x1B[9;18r\x1B[S\x1B[r\x1B[18;11H\x1B[0;37;40m" + sceneRow(10)},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameRenderer r = rendererShowing(dottedScene(c.firstBefore), c.scroll, c.columns, c.rows);
+    Cells after = dottedScene(c.firstAfter);
+    EXPECT_EQ(visible(frameBytes(r, after)), visible(c.bytes));
+    EXPECT_EQ(r.counters.scrolls, 1u);
+    EXPECT_EQ(r.shown, after);
+  }
+}
+
+TEST(FrameScroll, CellsOnlyWhereNoRowMatchesOrTheTerminalCannotScroll) {
+  struct Case {
+    const char* name;
+    ScrollRegions scroll;
+    bool striped;  // rows differ outside the window, so no row equals its neighbour
+  };
+  const Case cases[] = {
+      {"rows differ outside the window", ScrollRegions::ScrollUpDown, true},
+      {"unknown terminal", ScrollRegions::None, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameRenderer r = rendererShowing(dottedScene(0, c.striped), c.scroll);
+    FrameRenderer plain = rendererShowing(dottedScene(0, c.striped), ScrollRegions::None);
+    Cells after = dottedScene(1, c.striped);
+    std::string bytes = frameBytes(r, after);
+    EXPECT_EQ(visible(bytes), visible(frameBytes(plain, after)));
+    EXPECT_EQ(bytes.find("\x1B[r"), std::string::npos);
+    EXPECT_EQ(r.counters.scrolls, 0u);
+  }
+  // A move that saves too little loses to the diff: one short changed line.
+  Cells before = dottedScene(0);
+  for (int row = 0; row < kGridRows; ++row) put(before, 0, row, std::string(80, ' '), 0x07);
+  Cells after = before;
+  put(before, 0, 3, "ab", 0x07);
+  put(after, 0, 2, "ab", 0x07);
+  FrameRenderer r = rendererShowing(before, ScrollRegions::ScrollUpDown);
+  EXPECT_EQ(visible(frameBytes(r, after)), visible("\x1B[3Hab\x1B[4H  "));
+}
+
+// The viewer's picture: title row, a framed window over a patterned background, a status row,
+// and now and then a dialog box over the window.
+struct Walk {
+  int first = 0;
+  bool dialog = false;
+  uint8_t edited = 'x';
+  int cursorRow = -1;
+};
+
+constexpr int kTextLines = 90;
+
+Cells walkScene(const Walk& w) {
+  Cells g{};
+  for (int row = 0; row < kGridRows; ++row) put(g, 0, row, std::string(80, '\xB0'), 0x07);
+  put(g, 0, 0, std::string(80, ' '), 0x1E);
+  put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
+  for (int row = 1; row < 24; ++row) {
+    int n = w.first + row - 1;
+    put(g, 2, row, "\xB3" + std::string(74, ' ') + "\xB3", 0x1F);
+    if (n < kTextLines) put(g, 4, row, windowLine(n).substr(0, 10 + n * 7 % 60), 0x17);
+    if (n % 5 == 0) put(g, 6, row, "marked", 0x1E);
+  }
+  put(g, 30, 12, std::string(1, static_cast<char>(w.edited)), 0x17);
+  if (w.dialog) {
+    for (int row = 8; row < 13; ++row) put(g, 20, row, std::string(30, '\xDB'), 0x4F);
+  }
+  put(g, 0, 24, std::string(80, ' '), 0x70);
+  put(g, 2, 24, "Line " + std::to_string(w.first + 1), 0x70);
+  return g;
+}
+
+// The next step of a walk: mostly scrolls of every size, some edits and dialogs.
+void step(Walk& w, uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  uint32_t pick = (seed >> 16) % 16;
+  int moves[] = {1, -1, 1, -1, 1, 22, -22, 3, -5, 11, 200, -200};
+  if (pick < 12) w.first = std::clamp(w.first + moves[pick], 0, kTextLines - 23);
+  if (pick == 12) w.dialog = !w.dialog;
+  if (pick == 13) ++w.edited;
+  if (pick == 14) w.cursorRow = w.cursorRow < 0 ? static_cast<int>(seed % 23) + 1 : -1;
+}
+
+void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const Cells& g,
+                      ColourMode mode) {
+  ASSERT_EQ(t.error, "");
+  for (int row = 0; row < t.rows; ++row) {
+    for (int column = 0; column < t.columns; ++column) {
+      int gridRow = row - r.originRow;
+      int gridColumn = column - r.originColumn;
+      bool inGrid =
+          gridRow >= 0 && gridRow < kGridRows && gridColumn >= 0 && gridColumn < kGridColumns;
+      int i = (gridRow * kGridColumns + gridColumn) * 2;
+      ModelCell want = inGrid ? expectedCell(g[i], g[i + 1], mode) : ModelCell{};
+      ASSERT_EQ(modelCell(t, row, column), want) << "row " << row << ", column " << column;
+    }
+  }
+}
+
+TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
+  struct Case {
+    ScrollRegions scroll;
+    int columns;
+    int rows;
+    ColourMode mode;
+  };
+  const Case cases[] = {
+      {ScrollRegions::None, 80, 25, ColourMode::Ansi16},
+      {ScrollRegions::ScrollUpDown, 80, 25, ColourMode::Ansi16},
+      {ScrollRegions::Index, 80, 25, ColourMode::Ansi16},
+      {ScrollRegions::ScrollUpDown, 100, 31, ColourMode::TrueColour},
+      {ScrollRegions::Index, 83, 27, ColourMode::Monochrome},
+  };
+  uint64_t plainBytes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scroll " + std::to_string(static_cast<int>(c.scroll)) + ", " +
+                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    TerminalModel t = makeTerminalModel(c.columns, c.rows);
+    FrameRenderer r;
+    r.scrollRegions = c.scroll;
+    r.writer.mode = c.mode;
+    placeGrid(r, c.columns, c.rows);
+    Walk w;
+    uint32_t seed = 7;
+    for (int n = 0; n < 400; ++n) {
+      SCOPED_TRACE("frame " + std::to_string(n));
+      Cells g = walkScene(w);
+      uint16_t shape = w.cursorRow < 0 ? kHidden : 0x0607;
+      renderFrame(r, g.data(), shape, 9, w.cursorRow);
+      feedTerminalModel(t, r.writer.out);
+      r.writer.out.clear();
+      expectSameScreen(t, r, g, c.mode);
+      if (shape != kHidden) {
+        EXPECT_EQ(t.row, r.originRow + w.cursorRow);
+        EXPECT_EQ(t.column, r.originColumn + 9);
+      }
+      if (HasFatalFailure()) return;
+      step(w, seed);
+    }
+    if (c.scroll == ScrollRegions::None) {
+      plainBytes = r.counters.bytes;
+      EXPECT_EQ(r.counters.scrolls, 0u);
+    } else {
+      EXPECT_GT(r.counters.scrolls, 50u);
+    }
+    if (c.columns == 80 && c.scroll != ScrollRegions::None) {
+      EXPECT_LT(r.counters.bytes, plainBytes);
+    }
+  }
+}
+
+}  // namespace
