@@ -138,7 +138,7 @@ TerminalModel makeTerminalModel(int columns, int rows) {
   t.columns = columns;
   t.rows = rows;
   t.bottom = rows - 1;
-  t.cells.assign(static_cast<size_t>(columns * rows), ModelCell{});
+  t.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), ModelCell{});
   return t;
 }
 
