@@ -55,13 +55,22 @@ run_wrapped() {
   new_session "$session" "env -u COLORTERM -u NO_COLOR bash $e2e_dir/wrapper.bash $work $*"
 }
 
-# After the program in the wrapper ended: it exited with 0, stty is as before, the shell's main
-# screen is back and the wrapper printed its marker after it.
+# The pane's modes as tmux keeps them; a shell's pane shows shell_modes.
+pane_modes() {
+  tm display -p -t "${pane_target:-v}" 'cursor=#{cursor_flag} keypad=#{keypad_flag}'\
+' cursor-keys=#{keypad_cursor_flag} mouse=#{mouse_any_flag} alternate=#{alternate_on}'
+}
+shell_modes="cursor=1 keypad=0 cursor-keys=0 mouse=0 alternate=0"
+
+# check_restored WHAT [STATUS]: after the program in the wrapper ended: it exited with STATUS
+# (default 0), stty is as before, the shell's main screen is back with its modes (pane_modes)
+# and the wrapper printed its marker after it.
 check_restored() {
   wait_for test -e "$work/status" || fail "the $1 did not end"
-  grep -qx "status=0" "$work/status" || fail "exit: $(cat "$work/status")"
+  grep -qx "status=${2:-0}" "$work/status" || fail "$1: exit $(cat "$work/status"), want ${2:-0}"
   cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the $1"
   wait_for pane_has AFTER-MARKER || fail "no shell output after the $1"
+  [[ $(pane_modes) == "$shell_modes" ]] || fail "$1: the pane's modes are $(pane_modes)"
   pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
 }
 
