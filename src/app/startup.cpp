@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "app/plain_text.h"
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "platform/machine.h"
@@ -30,6 +33,25 @@ constexpr const char* kOwnFile = "/proc/self/exe";
 // system does not offer it.
 const char* ownFilePath(const char* argv0) {
   return access(kOwnFile, R_OK) == 0 ? kOwnFile : argv0;
+}
+
+// The screen needs a terminal on standard output that can place the cursor: a pipe, a file
+// and a dumb terminal get the document as plain text instead, as pagers give it.
+bool outputShowsScreen() {
+  const char* terminalName = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) && !(terminalName && std::strcmp(terminalName, "dumb") == 0);
+}
+
+void putStandardOutput(void*, const char* bytes, size_t count) {
+  std::fwrite(bytes, 1, count, stdout);
+}
+
+// 0, or 1 when the text could not be written in full (a full disk; a closed pipe ends the
+// program by its signal).
+int writeDocumentText() {
+  writePlainText({putStandardOutput, nullptr});
+  closeDocument();
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 // The lines of a status text: every line feed ends one, and what follows the last one is one
@@ -122,6 +144,15 @@ void shutDown() {
 int runViewer(const char* path, const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
   if (!openDocument(path)) return 0;
+  if (!outputShowsScreen()) return writeDocumentText();
+  if (!keysFromTerminal()) {
+    closeDocument();
+    std::fputs(
+        "selfdoc: no terminal to read keys from: standard input is not a terminal and "
+        "there is no controlling terminal\n",
+        stderr);
+    return 1;
+  }
   TerminalSession terminal(overlayMode);
   startScreen();
   showIntroAndStatus();

@@ -7,11 +7,14 @@
 extern bool overlayMode;
 
 // argv[0] (the file carrying the document when /proc/self/exe cannot be read) and the optional
-// switch in argv[1]. Returns the exit code (always 0).
+// switch in argv[1]. Returns the exit code, as runViewer.
 int viewerMain(int argc, char** argv);
 
 // Shows the document in path with the switch argument (null: none), as the stub does for its own
-// file. Returns the exit code (always 0).
+// file. When standard output cannot show the screen (not a terminal, or TERM=dumb) it writes the
+// document as plain text instead; when standard input is not a terminal the keys come from the
+// controlling terminal. Returns the exit code: 0, or 1 when there is no terminal to read keys
+// from or the text could not be written.
 int runViewer(const char* path, const char* switchArgument);
 
 // True when the switch's first letter, after one optional "-" or "/", is S or s.

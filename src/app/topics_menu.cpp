@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
-constexpr int kMaxSubmenuDepth = 64;
 
 // Appends a copy of every record of the menu, in file order, up to the first record the file
 // cannot deliver; returns the widest title.

@@ -14,6 +14,9 @@ extern WindowSpec topicsWindowSpec;
 extern MenuSpec topicsMenuSpec;
 // Column offset of submenu windows: 2 more for every submenu open.
 extern int16_t menuNesting;
+// Submenus open at most at once: a document whose submenus lead back to themselves would
+// otherwise nest without end.
+inline constexpr int kMaxSubmenuDepth = 64;
 
 // Runs the menu of the entries whose menuKey is key, titled title, until Esc. Shows nothing when
 // no entry has the key.

@@ -390,3 +390,13 @@ TerminalSession::~TerminalSession() {
     fd = -1;
   }
 }
+
+int keysFromTerminal() {
+  if (isatty(STDIN_FILENO)) return 1;
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  // The session reads and sets modes on standard input, so the terminal takes its place.
+  bool moved = dup2(fd, STDIN_FILENO) == STDIN_FILENO;
+  close(fd);
+  return moved && isatty(STDIN_FILENO) ? 1 : 0;
+}

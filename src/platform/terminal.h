@@ -17,3 +17,8 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 };
+
+// Makes the controlling terminal the viewer's standard input when standard input is something
+// else (a pipe, a file, /dev/null): keys then come from the reader while the output is drawn.
+// Returns 1 when standard input is a terminal (already, or now), 0 when there is none to open.
+int keysFromTerminal();

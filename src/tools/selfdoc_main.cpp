@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document.h"
+#include "app/plain_text.h"
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
 #include "compiler/document_file.h"
@@ -31,6 +33,7 @@ constexpr const char* kMainHelp =
     "  view FILE [S]           show the document in FILE (S: draw over the screen as it is)\n"
     "  dump FILE               print the document's header and entry records as a table\n"
     "  extract FILE -o SOURCE  turn the document in FILE back into source\n"
+    "  export FILE --text      write the document as plain UTF-8 text\n"
     "\n"
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
@@ -63,6 +66,18 @@ constexpr const char* kExtractHelp =
     "\n"
     "Writes the source of the document in FILE to SOURCE (- for standard output). Building\n"
     "that source gives the document again, byte for byte, for every document selfdoc built.\n";
+
+constexpr const char* kExportHelp =
+    "usage: selfdoc export FILE --text [-o OUT]\n"
+    "\n"
+    "Writes the document in FILE as plain UTF-8 text, the same text the document itself writes\n"
+    "when its output is not a terminal: the title, the intro, then every topic under its title\n"
+    "in the order of the topics menu, submenus in place. Colour and highlight marks are left\n"
+    "out; the status line and the editing help are not part of it.\n"
+    "\n"
+    "  --text  plain text (the one form there is so far)\n"
+    "  -o OUT  the file to write (replaced only once it is complete; default and -: standard\n"
+    "          output)\n";
 
 struct Arguments {
   std::vector<std::string> positional;
@@ -191,6 +206,35 @@ int extract(const Arguments& args) {
   return 0;
 }
 
+void appendToString(void* context, const char* bytes, size_t count) {
+  static_cast<std::string*>(context)->append(bytes, count);
+}
+
+// The text comes from the viewer's own code, so it is the text a document piped into a file
+// gives.
+int exportDocument(Arguments args) {
+  if (std::erase(args.positional, "--text") == 0)
+    return usageError("export", "export needs --text");
+  for (const std::string& word : args.positional)
+    if (word.size() > 1 && word[0] == '-') return usageError("export", "unknown option " + word);
+  if (args.positional.size() != 1) return usageError("export", "export takes one FILE");
+  LoadedDocument loaded;
+  if (int status = loadForTool("export", args, loaded)) return status;
+  if (!openDocument(args.positional[0].c_str()))
+    return inputError(args.positional[0] + ": no document in the file");
+  std::string text;
+  writePlainText({appendToString, &text});
+  closeDocument();
+  if (args.output.empty() || args.output == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::string message;
+  std::string_view pieces[] = {text};
+  if (!replaceFile(args.output, pieces, 0644, message)) return inputError(message);
+  return 0;
+}
+
 struct Command {
   const char* name;
   const char* help;
@@ -200,7 +244,8 @@ struct Command {
 constexpr Command kCommands[] = {{"build", kBuildHelp, {true, true}},
                                  {"view", kViewHelp, {false, false, true}},
                                  {"dump", kDumpHelp, {}},
-                                 {"extract", kExtractHelp, {true, false}}};
+                                 {"extract", kExtractHelp, {true, false}},
+                                 {"export", kExportHelp, {true, false, true}}};
 
 int runCommand(const Command& command, int argc, char** argv, const char* argv0) {
   Arguments args = parseArguments(argc, argv, command.accepts);
@@ -209,6 +254,7 @@ int runCommand(const Command& command, int argc, char** argv, const char* argv0)
   if (name == "build") return build(args, argv0);
   if (name == "view") return view(args);
   if (name == "dump") return dump(args);
+  if (name == "export") return exportDocument(args);
   return extract(args);
 }
 
