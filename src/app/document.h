@@ -7,6 +7,7 @@
 
 #include "doc/format.h"
 #include "doc/locate.h"
+#include "doc/version.h"
 
 // The own file, open for binary reading from openDocument until closeDocument.
 extern std::FILE* documentFile;
@@ -42,6 +43,3 @@ char* readEntryText(const EntryRecord& record);
 // readEntryText does, or null when no record has the key (record then holds the last record
 // read).
 char* findEntryByKey(int16_t key, EntryRecord& record);
-
-// The line the viewer prints before the no-document message.
-inline constexpr const char* kViewerBanner = "selfdoc viewer 0.1.0 - a document that shows itself";

@@ -13,7 +13,7 @@
 #include "compiler/files.h"
 #include "compiler/source.h"
 #include "doc/format.h"
-#include "tools/version.h"
+#include "doc/version.h"
 
 namespace {
 
@@ -213,15 +213,12 @@ void appendToString(void* context, const char* bytes, size_t count) {
 // The text comes from the viewer's own code, so it is the text a document piped into a file
 // gives.
 int exportDocument(Arguments args) {
-  if (std::erase(args.positional, "--text") == 0)
-    return usageError("export", "export needs --text");
+  if (std::erase(args.positional, "--text") == 0) throw UsageError("export needs --text");
   for (const std::string& word : args.positional)
-    if (word.size() > 1 && word[0] == '-') return usageError("export", "unknown option " + word);
-  if (args.positional.size() != 1) return usageError("export", "export takes one FILE");
-  LoadedDocument loaded;
-  if (int status = loadForTool("export", args, loaded)) return status;
-  if (!openDocument(args.positional[0].c_str()))
-    return inputError(args.positional[0] + ": no document in the file");
+    if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
+  loadForTool("export", args);
+  const std::string& path = args.positional[0];
+  if (!openDocument(path.c_str())) throw ToolError(path, "no document in the file");
   std::string text;
   writePlainText({appendToString, &text});
   closeDocument();
@@ -229,9 +226,8 @@ int exportDocument(Arguments args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  std::string message;
   std::string_view pieces[] = {text};
-  if (!replaceFile(args.output, pieces, 0644, message)) return inputError(message);
+  replaceFile(args.output, pieces, kDataMode);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "doc/version.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("selfdoc viewer %s\n", SELFDOC_VERSION);
+    std::printf("selfdoc viewer %.*s\n", static_cast<int>(kSelfdocVersion.size()),
+                kSelfdocVersion.data());
     return 0;
   }
   return viewerMain(argc, argv);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every way the demo viewer can end, as a person meets it in a real terminal (tmux): Esc, the end
-# of its input, a signal sent from outside (TERM, HUP, INT, QUIT) and a fatal one (SEGV, ABRT).
+# Every way the demo viewer can end, as a person meets it in a real terminal (tmux): Esc (also
+# with its standard input a pipe that ends, as the keys come from the terminal), a signal sent from outside (TERM, HUP, INT, QUIT) and a fatal one (SEGV, ABRT).
 # Each gives the terminal back as it was: stty settings, the main screen with the shell's text,
 # the cursor shown, no keypad, cursor-key or mouse modes left on; the exit status says how.
 set -u
@@ -27,12 +27,13 @@ reach() {
 }
 
 # The way out, the state it is taken from, the exit status. Signals are sent to the viewer
-# alone; the end of input closes the pipe its keys come from.
+# alone. A standard input that is a pipe is closed first: the viewer reads its keys from the
+# terminal, so it goes on until Esc.
 while read -r way state status; do
   rm -f "$work/status" "$work"/stty.*
   pane_target=$way
   input=
-  if [[ $way == eof ]]; then
+  if [[ $way == pipe ]]; then
     exec 3<>"$work/keys"
     input=" <keys"
   fi
@@ -42,7 +43,11 @@ while read -r way state status; do
   reach "$state" || { pane; continue; }
   case $way in
     Escape) tm send-keys -t "$way" Escape ;;
-    eof) exec 3>&- ;;
+    pipe)
+      exec 3>&-
+      step Escape -- " Temas "
+      tm send-keys -t "$way" Escape
+      ;;
     *) kill -"$way" "$(cat "$work/pid")" ;;
   esac
   check_restored "viewer ended by $way in the $state" "$status"
@@ -51,7 +56,7 @@ while read -r way state status; do
   rm -f "$work/pid"
 done <<'EOF'
 Escape menu 0
-eof intro 0
+pipe intro 0
 TERM entry 143
 HUP menu 129
 INT entry 130
