@@ -106,16 +106,18 @@ tm send-keys -t pipes Escape
 check_restored "viewer reading /dev/null"
 
 # A dumb terminal gets the text, and --help draws nothing either.
-# ends_showing COMMAND TEXT: COMMAND, run in a new pane, ends with 0 and leaves TEXT there.
+# ends_showing COMMAND TEXT: COMMAND, run in a session of its own (a server being stopped could
+# refuse a new one), ends with 0 and leaves TEXT there.
 ends_showing() {
   rm -f "$work/status"
-  tm kill-server
-  run_wrapped pipes 0 "$1"
+  pane_target=pipes-$((++shown))
+  run_wrapped "$pane_target" 0 "$1"
   wait_for test -e "$work/status" || fail "'$1' did not end"
   grep -qx "status=0" "$work/status" || fail "'$1': $(cat "$work/status")"
   wait_for pane_has "$2" || { fail "'$1' does not show '$2'"; pane; }
   pane_has "Temas" && fail "'$1' drew the topics menu"
 }
+shown=0
 ends_showing "env TERM=dumb ./doc" "Über alles."
 ends_showing "./doc --help" "usage: ./doc [S]"
 
