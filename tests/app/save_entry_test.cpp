@@ -266,7 +266,7 @@ TEST(SaveEntry, FromTheEntryWindowSavesTheEditedText) {
   TempDirectory dir;
   ViewerDocument doc({{"Notes", "first\nsecond", EntrySave | EntryEdit, 0, 0, 40}});
   pushKeys(h, {KeyF10, 'E', 'X', KeyF10, 'S'});
-  typeName(h, dir.file("notes.txt"), {KeyEsc});
+  typeName(h, dir.file("notes.txt"), {KeyEsc, 'y'});
   EntryRecord record;
   ASSERT_TRUE(readEntryRecord(0, record));
   EXPECT_EQ(showEntry(&record, nullptr, true), 0);

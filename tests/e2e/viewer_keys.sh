@@ -2,7 +2,7 @@
 # The entry window's edit and scroll keys as a real terminal (tmux) sends them: edit mode from
 # the options menu, typing over and inserting, Backspace, Del, Ctrl+Right, Ctrl+T, Ctrl+End,
 # Ctrl+Y, Enter, Ctrl+P Ctrl+L, keys that insert nothing, Ctrl+Z and Ctrl+W; the edited text is
-# then saved and checked byte for byte.
+# then saved and checked byte for byte, and Esc asks before the edits go.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -45,7 +45,9 @@ printf 'Ylpha  gamm\r\nsecond\r\nZ\r\n\x0cfourth\r\n' >"$work/want.txt"
 [[ $(tail -c 4 "$work/edited.txt" | od -An -c | tr -d ' ') == '\r\n\r\n' ]] &&
   printf '\r\n' >>"$work/want.txt"
 cmp -s "$work/edited.txt" "$work/want.txt" || fail "edited text: $(od -c "$work/edited.txt" | head -5)"
-step Escape -- " Temas "
+# The window holds edits: Esc asks first, y lets them go.
+step Escape -- "Discard your changes? (Y/N)"
+step y -- " Temas "
 tm send-keys -t v Escape
 wait_for test -e "$work/status" || fail "the viewer did not end"
 

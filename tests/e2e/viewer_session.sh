@@ -3,7 +3,8 @@
 # line, a topic opened from the menu, paging, Tab through the markers and back to the first,
 # F7 with an accented word, F8 to the next occurrence and on into the next entry, F10 -> Save
 # (the file is checked byte for byte), an edited save over an existing file with the overwrite
-# question, Esc back out to the shell, and the terminal as it was before.
+# question, the discard question on Esc, Esc back out to the shell, and the terminal as it was
+# before.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -92,8 +93,14 @@ wait_for cmp -s "$work/saved.txt" "$work/want.txt" ||
   fail "overwrite: got $(od -c "$work/saved.txt" | head -4)"
 ls -a "$work" | grep -q '^\.saved' && fail "a temporary file was left behind"
 
+# Esc on the edited window asks first: n goes on editing, y closes it.
+step Escape -- "Discard your changes? (Y/N)"
+step n -- "XY caf"
+pane_has "Discard your changes?" && fail "discard: the question stayed after n"
+step Escape -- "Discard your changes? (Y/N)"
+step y -- " Temas "
+
 # Esc out to the shell; the terminal is as it was.
-step Escape -- " Temas "
 tm send-keys -t v Escape
 check_restored viewer
 pane_has " Temas " && fail "the viewer's screen is still showing"
