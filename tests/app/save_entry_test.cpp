@@ -62,6 +62,7 @@ TEST(SaveEntry, WritesEveryLineWithCarriageReturnAndLineFeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Headless h;
+    h.env["SELFDOC_FILES"] = "dos";
     startHeadlessScreen(h);
     TempDirectory dir;
     LoadedView loaded(c.text);
@@ -97,7 +98,7 @@ TEST(SaveEntry, OverwriteQuestion) {
     typeName(h, dir.file("old.txt"), c.answer);
     saveEntry(&loaded.view);
     EXPECT_TRUE(screenShows(log, "Do you want to overwrite"));
-    EXPECT_EQ(readFileBytes(dir.file("old.txt")), c.replaced ? "new\r\n" : "old contents");
+    EXPECT_EQ(readFileBytes(dir.file("old.txt")), c.replaced ? "new\n" : "old contents");
     EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"old.txt"});
     struct stat status;
     ASSERT_EQ(stat(dir.file("old.txt").c_str(), &status), 0);
@@ -121,7 +122,7 @@ TEST(SaveEntry, ANameThatIsALinkSavesIntoTheFileItLeadsTo) {
   struct stat status;
   ASSERT_EQ(lstat(dir.file("link.txt").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(readFileBytes(dir.file("real/notes.txt")), "new\r\n");
+  EXPECT_EQ(readFileBytes(dir.file("real/notes.txt")), "new\n");
   EXPECT_EQ(directoryEntries(dir.file("real")), std::vector<std::string>{"notes.txt"});
 }
 
@@ -270,7 +271,7 @@ TEST(SaveEntry, FromTheEntryWindowSavesTheEditedText) {
   EntryRecord record;
   ASSERT_TRUE(readEntryRecord(0, record));
   EXPECT_EQ(showEntry(&record, nullptr, true), 0);
-  EXPECT_EQ(readFileBytes(dir.file("notes.txt")), "Xirst\r\nsecond\r\n");
+  EXPECT_EQ(readFileBytes(dir.file("notes.txt")), "Xirst\nsecond\n");
 }
 
 }  // namespace
