@@ -16,6 +16,7 @@
 #include "text/text_navigation.h"
 #include "text/text_search.h"
 #include "text/text_view.h"
+#include "ui/message_box.h"
 
 WindowSpec entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
 
@@ -45,7 +46,8 @@ struct EntryWindow {
   bool options;
   bool editMode = false;
   bool matchShown = false;
-  int width = 0;  // the window's, frame included
+  bool loadedEmpty = false;  // the text was empty: the loader staged its one line as changed
+  int width = 0;             // the window's, frame included
   int height = 0;
   uint16_t flags = 0;
   // The bottom border between the corners as it was before the first counter, so that a
@@ -160,6 +162,25 @@ KeyResult closeEntry(EntryWindow& w, KeyCode result) {
   releaseText(w.view);
   closeWindow();
   return closeWith(result);
+}
+
+// Edits that would be lost with the window: a commit marks the view modified, an edit not yet
+// committed leaves the line dirty. A view loaded from an empty text starts dirty, so for it only
+// text that is there now counts.
+bool hasChanges(const EntryWindow& w) {
+  const TextView* view = w.view;
+  if (!view->modified && !view->lineDirty) return false;
+  if (!w.loadedEmpty) return true;
+  return view->lineCount > 1 || editLength(view) > 0 || view->current->length > 0;
+}
+
+// Esc while editing: a changed view closes only once the reader agrees to lose the changes.
+bool mayClose(const EntryWindow& w) {
+  if (!w.editMode || !hasChanges(w)) return true;
+  ItemList message;
+  newMessage(&message);
+  addMessageLine(&message, brightAttr | AlignCentre, "Discard your changes? (Y/N) ");
+  return showMessage(&message, "Entry changed", 0x11, 4) == 1;
 }
 
 KeyResult findNext(EntryWindow& w) {
@@ -368,7 +389,7 @@ bool moveKey(TextView* view, KeyCode key) {
 KeyResult handleKey(EntryWindow& w, KeyCode key) {
   switch (key) {
     case KeyEsc:
-      return closeEntry(w, 0);
+      return mayClose(w) ? closeEntry(w, 0) : kKeepRunning;
     case KeyF7:
       return closeEntry(w, KeyF7);
     case KeyF8: {
@@ -403,6 +424,7 @@ bool openEntryWindow(EntryWindow& w) {
     releaseText(view);
     return false;
   }
+  w.loadedEmpty = view->lineDirty != 0;
   sizeWindow(layout, view, w.record);
   layout.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, layout.style));
   if (!openWindow(&layout)) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/file_form.h"
 #include "screen/video.h"
 #include "screen/writing.h"
 #include "ui/input_field.h"
@@ -12,10 +13,11 @@ namespace {
 constexpr FieldSpec promptFieldSpec = {
     .column = 3, .row = 1, .width = 53, .maxLen = 53, .typeFlags = FieldFileName};
 
-// Only a regular file can be overwritten (the save refuses anything else).
-bool regularFileExists(const char* name) {
+// Only a regular file can be overwritten (the save refuses anything else). The name is looked
+// up as the save will create it, in UTF-8.
+bool regularFileExists(const char* typed) {
   struct stat status;
-  return stat(name, &status) == 0 && S_ISREG(status.st_mode);
+  return stat(fileNameOnDisk(typed).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The reader's yes replaces the file later, by the save's rename: the old file stays until the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,13 +95,44 @@ struct PendingFile {
   }
 };
 
-bool writeLines(FILE* file, LineSource lines) {
+bool writeLines(FILE* file, LineSource lines, FileForm form) {
   std::string_view line;
+  std::string bytes;
   while (lines.next(lines.context, &line)) {
-    if (fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
-    if (fwrite("\r\n", 1, 2, file) != 2) return false;
+    bytes.clear();
+    appendSavedLine(form, line, &bytes);
+    if (fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
   }
   return true;
+}
+
+// 0, with the reason for the caller; a step that failed without saying why counts as an
+// input/output error.
+int failWith(int* reason, int error) {
+  if (reason) *reason = error ? error : EIO;
+  return 0;
+}
+
+// Why a name that exists cannot take the text: a directory says so, a device or a pipe is a
+// target the save does not support.
+int refusalOf(const char* path) {
+  struct stat status;
+  if (stat(path, &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+  return ENOTSUP;
+}
+
+// Writes, flushes, syncs and closes the temporary file, then renames it over path; 0 when all
+// of that succeeded, else the first error.
+int finishFile(PendingFile& pending, int descriptor, const char* path, LineSource lines,
+               FileForm form) {
+  errno = 0;  // a failed step that sets no errno must not report an earlier, harmless one
+  int error = 0;
+  if (!writeLines(pending.file, lines, form) || fflush(pending.file) != 0 || fsync(descriptor) != 0)
+    error = errno ? errno : EIO;
+  if (fclose(pending.file) != 0 && error == 0) error = errno ? errno : EIO;
+  pending.file = nullptr;
+  if (error == 0 && rename(pending.name.c_str(), path) != 0) error = errno ? errno : EIO;
+  return error;
 }
 
 bool nextViewLine(void* context, std::string_view* line) {
@@ -113,40 +145,39 @@ bool nextViewLine(void* context, std::string_view* line) {
   return true;
 }
 
-void reportSaveFailure() {
+void reportSaveFailure(int reason) {
   ItemList message;
   newMessage(&message);
   addMessageLine(&message, brightAttr | AlignCentre, "Failed saving to file!");
+  addMessageLine(&message, brightAttr | AlignCentre, strerror(reason));
   showMessage(&message, "File exists", 0x21, 4);
 }
 
 }  // namespace
 
-int writeLinesToFile(const char* typed, LineSource lines) {
-  if (!typed || !*typed) return 0;
+int writeLinesToFile(const char* typed, LineSource lines, FileForm form, int* reason) {
+  if (!typed || !*typed) return failWith(reason, ENOENT);
   std::string resolved = throughLinks(typed);
   const char* path = resolved.c_str();
-  if (isOtherThanFile(path)) return 0;
+  if (isOtherThanFile(path)) return failWith(reason, refusalOf(path));
   TargetFile target = inspectTarget(path);
   // A file the reader may not write stays as it is, as it would if it were opened for writing.
-  if (target.exists && access(path, W_OK) != 0) return 0;
+  if (target.exists && access(path, W_OK) != 0) return failWith(reason, errno);
   PendingFile pending;
   std::string name = temporaryNameFor(path);
   int descriptor = mkstemp(name.data());
-  if (descriptor < 0) return 0;
+  if (descriptor < 0) return failWith(reason, errno);
   pending.name = name;
   pending.file = fdopen(descriptor, "wb");
   if (!pending.file) {
+    int error = errno;
     close(descriptor);
-    return 0;
+    return failWith(reason, error);
   }
   keepOwner(descriptor, target);
   keepMode(descriptor, target);
-  bool written =
-      writeLines(pending.file, lines) && fflush(pending.file) == 0 && fsync(descriptor) == 0;
-  bool closed = fclose(pending.file) == 0;
-  pending.file = nullptr;
-  if (!written || !closed || rename(pending.name.c_str(), path) != 0) return 0;
+  if (int error = finishFile(pending, descriptor, path, lines, form))
+    return failWith(reason, error);
   pending.placed = true;
   return 1;
 }
@@ -154,6 +185,9 @@ int writeLinesToFile(const char* typed, LineSource lines) {
 void saveEntry(TextView* view) {
   char name[66] = "";
   if (!promptText(name, " Save as what file? ", FieldFileName, 64, 1)) return;
+  std::string path = fileNameOnDisk(name);
   const TextLine* cursor = firstLine(view);
-  if (!writeLinesToFile(name, LineSource{nextViewLine, &cursor})) reportSaveFailure();
+  int reason = 0;
+  if (!writeLinesToFile(path.c_str(), LineSource{nextViewLine, &cursor}, savedFileForm(), &reason))
+    reportSaveFailure(reason);
 }

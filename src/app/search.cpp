@@ -108,6 +108,11 @@ KeyCode handleSearchKey(KeyCode key) {
   bool fresh = searchMenuSpec.resultValue == 0;
   if (fresh && !promptText(searchText, " Search for ", 0, 64, 0)) return 0;
   EntryRecord record;
-  if (!searchEntries(searchText, &record, fresh)) return 0;
+  if (!searchEntries(searchText, &record, fresh)) {
+    // Nothing found shows nothing; the bell tells the reader the search ran. An empty text ran
+    // no search.
+    if (*searchText) warnBeep();
+    return 0;
+  }
   return showEntry(&record, searchText, true);
 }

@@ -159,7 +159,7 @@ TEST(EntryWindow, CursorKeysWithinALine) {
     ViewerDocument doc({{"T", "hello world\nsecond", 0, 0, 0, 40}});
     KeyLog log;
     for (KeyCode k : c.keys) pushKey(h, k);
-    pushKey(h, KeyEsc);
+    pushKeys(h, {KeyEsc, 'y'});
     showRecord(0);
     const KeySnapshot& first = log.at(0);
     EXPECT_EQ(log.at(c.keys.size()).column - first.column, c.column);
@@ -285,7 +285,7 @@ TEST(EntryWindow, EditModeKeys) {
     KeyLog log;
     pushKeys(h, {KeyF10, 'E'});
     for (KeyCode k : c.keys) pushKey(h, k);
-    pushKey(h, KeyEsc);
+    pushKeys(h, {KeyEsc, 'y'});
     showRecord(0);
     const KeySnapshot& s = log.at(2 + c.keys.size());
     EXPECT_TRUE(contains(s.rows[10], "EDIT")) << s.text();
@@ -343,7 +343,7 @@ TEST(EntryWindow, ClosingRestoresTheScreen) {
   fillScreen(0xB0, 0x07);
   ViewerDocument doc({{"T", numberedLines(40), EntryEdit, 0, 0, 80}});
   std::vector<uint8_t> before = gridSnapshot();
-  pushKeys(h, {KeyPgDn, KeyF10, 'E', 'x', KeyEnter, KeyEsc});
+  pushKeys(h, {KeyPgDn, KeyF10, 'E', 'x', KeyEnter, KeyEsc, 'y'});
   showRecord(0);
   EXPECT_EQ(gridSnapshot(), before);
 }
@@ -420,7 +420,7 @@ TEST(EntryWindow, CounterKeepsTheBottomBorderWhole) {
     ViewerDocument doc({{"T", numberedLines(c.lines), 0, 0, 0, c.width}});
     KeyLog log;
     for (KeyCode k : c.keys) pushKey(h, k);
-    pushKey(h, KeyEsc);
+    pushKeys(h, {KeyEsc, 'y'});
     showRecord(0);
     const KeySnapshot& s = log.at(c.keys.size());
     EXPECT_TRUE(contains(s.rows[c.row], c.border)) << s.rows[c.row];
@@ -459,6 +459,54 @@ TEST(EntryWindow, TitleTakesTheFramesColours) {
     EXPECT_EQ(s.cells(left + 12, top, 7), " Title ");
     for (int i = 0; i < 7; ++i) EXPECT_EQ(s.attribute(left + 12 + i, top), c.expected) << i;
   }
+}
+
+TEST(EntryWindow, EscAfterEditsAsksBeforeDiscardingThem) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<KeyCode> keys;  // after F10 E
+    bool asked;
+  } cases[] = {
+      {"unchanged closes at once", "abc\ndef", {KeyDown, KeyRight, KeyEsc}, false},
+      {"typing asks, y closes", "abc\ndef", {'X', KeyEsc, 'y'}, true},
+      {"a committed line asks", "abc\ndef", {'X', KeyDown, KeyEsc, 'Y'}, true},
+      {"a deleted line asks", "abc\ndef", {KeyCtrlY, KeyEsc, KeyEnter}, true},
+      {"an empty text moved around closes at once", "", {KeyDown, KeyRight, KeyEsc}, false},
+      {"typing into an empty text asks", "", {'X', KeyEsc, 'y'}, true},
+      {"edit mode switched off closes at once", "abc", {'X', KeyF10, 'E', KeyEsc}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    ViewerDocument doc({{"T", c.text, EntryEdit, 0, 0, 40}});
+    KeyLog log;
+    pushKeys(h, {KeyF10, 'E'});
+    for (KeyCode k : c.keys) pushKey(h, k);
+    EXPECT_EQ(showRecord(0), 0);
+    EXPECT_TRUE(h.keys.empty());
+    EXPECT_EQ(currentWindow, rootWindow());
+    bool asked = contains(log.snapshots.back().text(), "Discard your changes? (Y/N) [Y]");
+    EXPECT_EQ(asked, c.asked) << log.snapshots.back().text();
+  }
+}
+
+TEST(EntryWindow, NoToTheDiscardQuestionGoesOnEditing) {
+  Headless h;
+  startHeadlessScreen(h);
+  ViewerDocument doc({{"T", "abcd", EntryEdit, 0, 0, 40}});
+  KeyLog log;
+  pushKeys(h, {KeyF10, 'E', 'X', KeyEsc, 'n', 'Z', KeyEsc, 'y'});
+  EXPECT_EQ(showRecord(0), 0);
+  EXPECT_TRUE(h.keys.empty());
+  // At 'n' the question; at 'Z' the editing window again, then Z typed after the X.
+  EXPECT_TRUE(contains(log.at(4).text(), "Discard your changes?")) << log.at(4).text();
+  const KeySnapshot& back = log.at(5);
+  EXPECT_FALSE(contains(back.text(), "Discard")) << back.text();
+  EXPECT_TRUE(contains(back.text(), "EDIT")) << back.text();
+  EXPECT_TRUE(contains(log.at(6).text(), "XZcd")) << log.at(6).text();
+  EXPECT_EQ(currentWindow, rootWindow());
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ TEST(SaveEntry, WritesEveryLineWithCarriageReturnAndLineFeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Headless h;
+    h.env["SELFDOC_FILES"] = "dos";
     startHeadlessScreen(h);
     TempDirectory dir;
     LoadedView loaded(c.text);
@@ -98,7 +99,7 @@ TEST(SaveEntry, OverwriteQuestion) {
     typeName(h, dir.file("old.txt"), c.answer);
     saveEntry(&loaded.view);
     EXPECT_TRUE(screenShows(log, "Do you want to overwrite"));
-    EXPECT_EQ(readFileBytes(dir.file("old.txt")), c.replaced ? "new\r\n" : "old contents");
+    EXPECT_EQ(readFileBytes(dir.file("old.txt")), c.replaced ? "new\n" : "old contents");
     EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"old.txt"});
     struct stat status;
     ASSERT_EQ(stat(dir.file("old.txt").c_str(), &status), 0);
@@ -122,7 +123,7 @@ TEST(SaveEntry, ANameThatIsALinkSavesIntoTheFileItLeadsTo) {
   struct stat status;
   ASSERT_EQ(lstat(dir.file("link.txt").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(readFileBytes(dir.file("real/notes.txt")), "new\r\n");
+  EXPECT_EQ(readFileBytes(dir.file("real/notes.txt")), "new\n");
   EXPECT_EQ(directoryEntries(dir.file("real")), std::vector<std::string>{"notes.txt"});
 }
 
@@ -267,11 +268,11 @@ TEST(SaveEntry, FromTheEntryWindowSavesTheEditedText) {
   TempDirectory dir;
   ViewerDocument doc({{"Notes", "first\nsecond", EntrySave | EntryEdit, 0, 0, 40}});
   pushKeys(h, {KeyF10, 'E', 'X', KeyF10, 'S'});
-  typeName(h, dir.file("notes.txt"), {KeyEsc});
+  typeName(h, dir.file("notes.txt"), {KeyEsc, 'y'});
   EntryRecord record;
   ASSERT_TRUE(readEntryRecord(0, record));
   EXPECT_EQ(showEntry(&record, nullptr, true), 0);
-  EXPECT_EQ(readFileBytes(dir.file("notes.txt")), "Xirst\r\nsecond\r\n");
+  EXPECT_EQ(readFileBytes(dir.file("notes.txt")), "Xirst\nsecond\n");
 }
 
 }  // namespace

@@ -238,4 +238,32 @@ TEST(SearchEntries, MatchesAtEveryPlaceInAText) {
   }
 }
 
+TEST(SearchKeys, ASearchThatFindsNothingRingsTheBell) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    int bells;
+  } cases[] = {
+      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter}, 1},
+      {"F8 past the last entry", {KeyF7, 'g', 'a', 'm', 'm', 'a', KeyEnter, KeyF8}, 1},
+      {"F8 before any search", {KeyF8}, 0},
+      {"F7 with an empty text", {KeyF7, KeyEnter}, 0},
+      {"F7 then Esc", {KeyF7, KeyEsc}, 0},
+      {"F7 that finds an entry", {KeyF7, 'g', 'a', 'm', 'm', 'a', KeyEnter, KeyEsc}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    resetSearch();
+    ViewerDocument doc(kEntries);
+    for (KeyCode k : c.keys) pushKey(h, k);
+    pushKey(h, KeyEsc);
+    topicsMenu(0, " Temas ");
+    EXPECT_TRUE(h.keys.empty());
+    EXPECT_EQ(h.bells, c.bells);
+    EXPECT_EQ(currentWindow, rootWindow());
+  }
+}
+
 }  // namespace

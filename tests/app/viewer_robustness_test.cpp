@@ -78,7 +78,8 @@ TEST(ViewerRobustness, RandomDocumentsAndKeysLeaveTheScreenAsItWas) {
     std::vector<uint8_t> before = gridSnapshot();
     std::uniform_int_distribution<size_t> pick(0, std::size(kKeys) - 1);
     for (int i = 0; i < 80; ++i) pushKey(h, kKeys[pick(rng)]);
-    h.escapesAfterScript = 400;
+    // Esc leaves every window; y answers the question an edited window asks before it closes.
+    for (int i = 0; i < 200; ++i) pushKeys(h, {KeyEsc, 'y'});
     topicsMenu(0, " Temas ");
     EXPECT_EQ(currentWindow, rootWindow());
     EXPECT_EQ(menuNesting, 0);

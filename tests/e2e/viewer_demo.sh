@@ -2,8 +2,8 @@
 # The demo guide as a reader uses it, in a real terminal (tmux): read the intro, pick the Keys
 # topic at the end of the menu, page, Tab from mark to mark and round to the first, search for
 # an accented word in small letters (found first in the intro, then F8 goes on to the next
-# entry), F10 -> Save that entry, Esc back out to the shell; then the saved file, byte for byte
-# where it matters, and the terminal as it was.
+# entry), F10 -> Save that entry under an accented name, Esc back out to the shell; then the
+# saved file, byte for byte where it matters, and the terminal as it was.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -39,19 +39,20 @@ pane_has "Müller" || fail "search: the intro does not show the word"
 step F8 -- "─ The topics menu ─"
 pane_has "MÜLLER" || fail "search: the next entry does not show the word"
 
-# F10 -> Save entry, to a new file in the current directory.
+# F10 -> Save entry, to a new file in the current directory, under a name with an accent: a
+# Linux text file (UTF-8, line feeds) under the name's UTF-8 form.
 step F10 -- "Save entry"
 step s -- " Save as what file? "
-tm send-keys -t v -l "topics.txt"
+tm send-keys -t v -l "tópicos.txt"
 step_gone Enter -- " Save as what file? "
-wait_for test -s "$work/topics.txt" || fail "save: no file"
-grep -q $'^The topics menu lists the entries of the document. Move the bar with\r$' \
-  "$work/topics.txt" || fail "save: the first line is not there with CR LF"
-grep -qa $'case, also for accented letters: "M\x9aLLER" finds "M\x81ller".\r$' \
-  "$work/topics.txt" || fail "save: the accented line is not in code page 437"
-grep -qa $'\x01' "$work/topics.txt" || fail "save: the highlight marks were not kept"
-[[ $(grep -c $'\r$' "$work/topics.txt") == $(wc -l <"$work/topics.txt") ]] ||
-  fail "save: a line does not end with CR LF"
+wait_for test -s "$work/tópicos.txt" || fail "save: no file under the UTF-8 name"
+saved=$work/tópicos.txt
+grep -q $'^The topics menu lists the entries of the document. Move the bar with$' "$saved" ||
+  fail "save: the first line is not there"
+grep -q 'case, also for accented letters: "MÜLLER" finds "Müller".$' "$saved" ||
+  fail "save: the accented line is not in UTF-8"
+grep -qa $'\x01' "$saved" || fail "save: the highlight marks were not kept"
+grep -qa $'\r' "$saved" && fail "save: a carriage return in a Linux text file"
 
 # Esc back out to the shell; the terminal is as it was.
 step Escape -- " Temas "

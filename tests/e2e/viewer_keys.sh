@@ -2,7 +2,7 @@
 # The entry window's edit and scroll keys as a real terminal (tmux) sends them: edit mode from
 # the options menu, typing over and inserting, Backspace, Del, Ctrl+Right, Ctrl+T, Ctrl+End,
 # Ctrl+Y, Enter, Ctrl+P Ctrl+L, keys that insert nothing, Ctrl+Z and Ctrl+W; the edited text is
-# then saved and checked byte for byte.
+# then saved (a Linux text file) and checked byte for byte, and Esc asks before the edits go.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -42,11 +42,13 @@ tm send-keys -t v -l "edited.txt"
 step_gone Enter -- " Save as what file? "
 wait_for test -s "$work/edited.txt" || fail "save: no file"
 # A text that ends with a line feed has one more, empty, line; the compiler decides that.
-printf 'Ylpha  gamm\r\nsecond\r\nZ\r\n\x0cfourth\r\n' >"$work/want.txt"
-[[ $(tail -c 4 "$work/edited.txt" | od -An -c | tr -d ' ') == '\r\n\r\n' ]] &&
-  printf '\r\n' >>"$work/want.txt"
+printf 'Ylpha  gamm\nsecond\nZ\n\x0cfourth\n' >"$work/want.txt"
+[[ $(tail -c 2 "$work/edited.txt" | od -An -c | tr -d ' ') == '\n\n' ]] &&
+  printf '\n' >>"$work/want.txt"
 cmp -s "$work/edited.txt" "$work/want.txt" || fail "edited text: $(od -c "$work/edited.txt" | head -5)"
-step_gone Escape -- "─ Editable ─"
+# The window holds edits: Esc asks first, y lets them go.
+step Escape -- "Discard your changes? (Y/N)"
+step_gone y -- "─ Editable ─"
 tm send-keys -t v Escape
 wait_for test -e "$work/status" || fail "the viewer did not end"
 

@@ -2,8 +2,9 @@
 # A reader's session with a built document in a real terminal (tmux): the intro, the status
 # line, a topic opened from the menu, paging, Tab through the markers and back to the first,
 # F7 with an accented word, F8 to the next occurrence and on into the next entry, F10 -> Save
-# (the file is checked byte for byte), an edited save over an existing file with the overwrite
-# question, Esc back out to the shell, and the terminal as it was before.
+# (SELFDOC_FILES=dos: the file is checked byte for byte in code page 437), an edited save over an
+# existing file with the overwrite question, the discard question on Esc, Esc back out to the
+# shell, and the terminal as it was before.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -30,7 +31,8 @@ type_text() { tm send-keys -t v -l "$1"; }
 } >"$work/session.sdoc"
 "$bin/selfdoc" build "$work/session.sdoc" -o "$work/session" || { echo "build failed"; exit 1; }
 
-run_wrapped v 0 $work/session
+# The saves below are checked in the form of the original: code page 437, CR LF.
+run_wrapped v 0 env SELFDOC_FILES=dos $work/session
 
 # The intro first, then the status line and the menu.
 wait_for pane_has "INTRO-TEXT" || { fail "no intro"; pane; }
@@ -90,8 +92,14 @@ wait_for cmp -s "$work/saved.txt" "$work/want.txt" ||
   fail "overwrite: got $(od -c "$work/saved.txt" | head -4)"
 ls -a "$work" | grep -q '^\.saved' && fail "a temporary file was left behind"
 
+# Esc on the edited window asks first: n goes on editing, y closes it.
+step Escape -- "Discard your changes? (Y/N)"
+step_gone n -- "Discard your changes?"
+wait_for pane_has "XY caf" || { fail "discard: the edited text is not there after n"; pane; }
+step Escape -- "Discard your changes? (Y/N)"
+step_gone y -- "─ Café notes ─"
+
 # Esc out to the shell; the terminal is as it was.
-step_gone Escape -- "─ Café notes ─"
 tm send-keys -t v Escape
 check_restored viewer
 pane_has " Temas " && fail "the viewer's screen is still showing"

@@ -1,0 +1,21 @@
+// The form of the files the reader saves: Linux text unless the environment asks for the
+// document's own bytes, and the names they are created under.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// FileUnix: UTF-8 with line feeds, what editors and grep expect. FileDos: code page 437 with
+// carriage return and line feed, the bytes of the document as they are.
+enum FileForm : uint8_t { FileUnix, FileDos };
+
+// SELFDOC_FILES=dos (any case) gives FileDos; anything else, or nothing, FileUnix.
+FileForm savedFileForm();
+
+// Appends line, a code page 437 text, and its line end to out in the given form. Bytes below
+// 0x80 (the display's control bytes among them) stay as they are in either form.
+void appendSavedLine(FileForm form, std::string_view line, std::string* out);
+
+// The name a typed (code page 437) file name is created under: its UTF-8 form.
+std::string fileNameOnDisk(std::string_view typed);
