@@ -2,7 +2,7 @@
 # Installs, as root, the Debian packages that building and testing need, when any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux ghostscript
-          cups-daemon cups-client less file python3)
+          cups-daemon cups-client less file python3 strace time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
