@@ -41,7 +41,9 @@ def entries(rng, count, target_bytes):
     # The long entry's lines are its own, so that a line of its first page is found only there;
     # the rest are drawn from a pool (a 100 MB text would take Python too long word by word).
     pool = [random_line(rng) for _ in range(LINE_POOL)]
-    rest = max(1, (target_bytes - LONG_ENTRY_LINES * 70) // max(1, count - 1) // 71)
+    line_bytes = sum(len(line.encode()) + 1 for line in pool) / LINE_POOL
+    rest = max(1, round((target_bytes - LONG_ENTRY_LINES * line_bytes) / max(1, count - 1)
+                        / line_bytes))
     for i in range(count):
         if i == 0:
             lines = [random_line(rng) for _ in range(LONG_ENTRY_LINES)]

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     std::sort(values.begin(), values.end());
     double value = values[values.size() / 2];
     // Counts print as whole numbers, times with three decimals.
-    std::printf(value == static_cast<long long>(value) ? "%s%.0f" : "%s%.3f", f ? " " : "", value);
+    std::printf(value == std::floor(value) ? "%s%.0f" : "%s%.3f", f ? " " : "", value);
   }
   std::printf("\n");
   return 0;
