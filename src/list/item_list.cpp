@@ -1,11 +1,79 @@
 #include "list/item_list.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 uint16_t listError = ListErrNone;
 
+struct alignas(std::max_align_t) ItemBlock {
+  ItemBlock* next;
+  std::size_t slots;
+  std::size_t used;
+  // The slots follow.
+};
+
 namespace {
+
+constexpr std::size_t kFirstBlockSlots = 16;
+// Blocks grow fourfold up to this: big enough that a large menu takes a handful of blocks,
+// small enough that the unused end of the last one stays untouched address space.
+constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
+
+bool pooled(const ItemList* list, std::size_t size) {
+  return list->storage == StoreReference || (list->storage == StoreCopy && size == list->itemSize);
+}
+
+std::size_t slotBytes(const ItemList* list) {
+  std::size_t bytes = sizeof(ItemNode) + (list->storage == StoreCopy ? list->itemSize : 0);
+  constexpr std::size_t align = alignof(std::max_align_t);
+  return (bytes + align - 1) / align * align;
+}
+
+char* firstSlot(ItemBlock* block) {
+  return reinterpret_cast<char*>(block + 1);
+}
+
+bool inBlocks(const ItemList* list, const ItemNode* node) {
+  auto at = reinterpret_cast<std::uintptr_t>(node);
+  std::size_t bytes = slotBytes(list);
+  for (ItemBlock* block = list->blocks; block; block = block->next) {
+    auto first = reinterpret_cast<std::uintptr_t>(firstSlot(block));
+    if (at >= first && at < first + block->slots * bytes) return true;
+  }
+  return false;
+}
+
+// A spare slot, or the next one of the newest block (a new block when that one is full).
+ItemNode* takeSlot(ItemList* list) {
+  if (ItemNode* node = list->spare) {
+    list->spare = node->next;
+    return node;
+  }
+  std::size_t bytes = slotBytes(list);
+  ItemBlock* block = list->blocks;
+  if (!block || block->used == block->slots) {
+    std::size_t slots = block ? block->slots * 4 : kFirstBlockSlots;
+    if (block && slots * bytes > kMaxBlockBytes) slots = block->slots;
+    auto* grown = static_cast<ItemBlock*>(std::malloc(sizeof(ItemBlock) + slots * bytes));
+    if (!grown) return nullptr;
+    grown->next = block;
+    grown->slots = slots;
+    grown->used = 0;
+    list->blocks = block = grown;
+  }
+  return reinterpret_cast<ItemNode*>(firstSlot(block) + block->used++ * bytes);
+}
+
+// A node of its own allocation, for the sizes the blocks do not hold (or when no block could
+// be had).
+ItemNode* looseNode(const ItemList* list, std::size_t size) {
+  std::size_t bytes = list->storage == StoreInline ? inlineNodeSize(size)
+                      : list->storage == StoreCopy ? sizeof(ItemNode) + size
+                                                   : sizeof(ItemNode);
+  return static_cast<ItemNode*>(std::malloc(bytes));
+}
 
 ItemNode* newNode(ItemList* list, const void* data, std::size_t size) {
   listError = ListErrNoMemory;
@@ -13,35 +81,36 @@ ItemNode* newNode(ItemList* list, const void* data, std::size_t size) {
     listError = ListErrFull;
     return nullptr;
   }
-  std::size_t bytes = list->storage == StoreInline ? inlineNodeSize(size) : sizeof(ItemNode);
-  auto* node = static_cast<ItemNode*>(std::malloc(bytes));
+  ItemNode* node = pooled(list, size) ? takeSlot(list) : nullptr;
+  if (!node) node = looseNode(list, size);
   if (!node) return nullptr;
   node->next = node->prev = nullptr;
   if (list->storage == StoreInline) {
     if (size) std::memcpy(&node->payload, data, size);
   } else if (list->storage == StoreCopy) {
-    void* block = std::malloc(size ? size : 1);
-    if (!block) {
-      std::free(node);
-      return nullptr;
-    }
-    if (size) std::memcpy(block, data, size);
-    node->payload = block;
+    node->payload = node + 1;
+    if (size) std::memcpy(node->payload, data, size);
   } else {
     node->payload = const_cast<void*>(data);
   }
   return node;
 }
 
-void freeNode(const ItemList* list, ItemNode* node) {
-  if (list->storage == StoreCopy) std::free(node->payload);
-  std::free(node);
+void freeNode(ItemList* list, ItemNode* node) {
+  if (list->storage != StoreInline && inBlocks(list, node)) {
+    node->next = list->spare;
+    list->spare = node;
+  } else {
+    std::free(node);
+  }
 }
 
 }  // namespace
 
 void resetList(ItemList* list) {
   list->head = list->tail = nullptr;
+  list->blocks = nullptr;
+  list->spare = nullptr;
   list->count = 0;
   list->maxCount = 0;
   list->storage = StoreReference;
@@ -56,10 +125,16 @@ void createList(ItemList* list, uint16_t itemSize, uint16_t storage, int32_t max
 }
 
 void clearList(ItemList* list) {
+  bool checkBlocks = list->storage != StoreInline && list->blocks;
   for (ItemNode* node = list->head; node;) {
     ItemNode* next = node->next;
-    freeNode(list, node);
+    if (!checkBlocks || !inBlocks(list, node)) std::free(node);
     node = next;
+  }
+  for (ItemBlock* block = list->blocks; block;) {
+    ItemBlock* next = block->next;
+    std::free(block);
+    block = next;
   }
   createList(list, list->itemSize, list->storage, list->maxCount);
 }

@@ -8,10 +8,14 @@
 struct ItemNode {
   ItemNode* next;
   ItemNode* prev;
-  // StoreReference and StoreCopy: the payload's address. StoreInline: the first bytes of the
-  // payload itself, which runs on past the end of the record (see itemPayload).
+  // StoreReference: the caller's data. StoreCopy: the node's own copy, which sits right after
+  // the node in the same allocation. StoreInline: the first bytes of the payload itself, which
+  // runs on past the end of the record (see itemPayload).
   void* payload;
 };
+
+// Room for many nodes of one size in one allocation; owned by its list.
+struct ItemBlock;
 
 inline constexpr uint16_t StoreReference = 0;
 inline constexpr uint16_t StoreCopy = 1;
@@ -25,6 +29,11 @@ struct ItemList {
   uint16_t itemSize = 0;
   int32_t maxCount = 0;  // 0: no limit
   uint16_t storage = StoreReference;
+  // StoreReference and StoreCopy nodes of the list's itemSize are cut from these blocks, and
+  // removed ones wait in `spare` to be used again: a menu of 25,000 records then costs a few
+  // allocations instead of 50,000. clearList frees the blocks.
+  ItemBlock* blocks = nullptr;
+  ItemNode* spare = nullptr;
 };
 
 inline constexpr uint16_t ListErrNone = 0;

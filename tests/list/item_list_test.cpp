@@ -120,3 +120,33 @@ TEST(ItemList, MissingArguments) {
   EXPECT_EQ(removeItem(&list, nullptr), nullptr);
   EXPECT_EQ(listError, ListErrArgument);
 }
+
+// Enough copies to fill several of the list's blocks, with removals in the middle whose room the
+// next appends take again, and copies of other sizes that live outside the blocks.
+TEST(ItemList, ManyCopiesKeepTheirValuesThroughRemovalAndReuse) {
+  ItemList list;
+  createList(&list, sizeof(int), StoreCopy, 0);
+  std::vector<int> expected;
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(appendItem(&list, &i), 1);
+    if (i % 3 != 0) expected.push_back(i);
+  }
+  ItemNode* node = list.head;
+  for (int i = 0; node; ++i) node = (i % 3 == 0) ? removeItem(&list, node) : node->next;
+  for (int i = 0; i < 1000; ++i) {
+    int value = -i;
+    ASSERT_EQ(appendItem(&list, &value), 1);
+    expected.push_back(value);
+  }
+  const char wide[] = "a copy larger than an int";
+  ASSERT_NE(insertItemSized(&list, list.head, wide, sizeof wide), nullptr);
+  EXPECT_STREQ(itemAs<char>(list.head, list), wide);
+  removeItem(&list, list.head);
+  EXPECT_EQ(values(list), expected);
+  expectConsistent(list);
+  clearList(&list);
+  EXPECT_EQ(list.head, nullptr);
+  EXPECT_EQ(appendItem(&list, &expected[0]), 1);
+  EXPECT_EQ(values(list), (std::vector<int>{expected[0]}));
+  clearList(&list);
+}
