@@ -109,5 +109,10 @@ std::string stubBesideProgram(const char* argv0) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string program = n > 0 ? std::string(self, static_cast<size_t>(n)) : (argv0 ? argv0 : "");
-  return directoryOf(program) + "/selfdoc-stub";
+  // The build tree has the stub beside the tool; an installed tree has it in the helper
+  // directory, found from the tool's own directory so that the tree can be moved. The relative
+  // path comes from the install directories the build was configured with.
+  std::string beside = directoryOf(program) + "/selfdoc-stub";
+  if (access(beside.c_str(), F_OK) == 0) return beside;
+  return directoryOf(program) + "/" SELFDOC_STUB_FROM_TOOL;
 }

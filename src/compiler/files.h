@@ -22,5 +22,6 @@ void replaceFile(const std::string& path, std::span<const std::string_view> piec
 // it is left out). The file must be an image the viewer finds a document behind.
 std::string readStubImage(const std::string& path);
 
-// selfdoc-stub in the directory of the running program (or of argv0).
+// selfdoc-stub in the directory of the running program (or of argv0) when it is there, else
+// where the install puts it relative to that directory.
 std::string stubBesideProgram(const char* argv0);
