@@ -1,5 +1,6 @@
 // selfdoc, the author's tool: build, view, dump and extract compiled documents.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ struct Arguments {
 class UsageError : public ToolError {
  public:
   explicit UsageError(std::string message) : ToolError({}, std::move(message)) {}
+  UsageError(std::string file, std::string message)
+      : ToolError(std::move(file), std::move(message)) {}
 };
 
 // Every diagnostic leaves through here.
@@ -135,18 +138,35 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
   return args;
 }
 
+// Refuses an output that is one of the command's inputs, before anything is read or written:
+// the input would be lost to the output.
+void refuseOverwriting(const std::string& output, std::string_view role, const std::string& input) {
+  if (sameFile(output, input))
+    throw UsageError(output, "is the " + std::string(role) + " " + input +
+                                 "; writing it would destroy it");
+}
+
 int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
+  std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
+  refuseOverwriting(args.output, "source", path);
+  if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
   CompiledDocument document = reportingWarnings(
       [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
-  std::string stub =
-      args.docOnly ? "" : readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub);
+  std::string stub;
+  if (!args.docOnly) {
+    std::optional<std::string> image = readViewerImage(stubPath);
+    if (!image)
+      throw UsageError(stubPath, "not a selfdoc viewer (a stub is selfdoc-stub or a file built "
+                                 "with it)");
+    stub = std::move(*image);
+  }
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
   std::vector<std::string_view> pieces = {stub, head};
   pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  replaceFile(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
+  writeOutput(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
   return 0;
 }
 
@@ -178,16 +198,18 @@ int dump(const Arguments& args) {
 
 int extract(const Arguments& args) {
   if (args.output.empty()) throw UsageError("extract needs -o SOURCE");
+  if (args.positional.size() == 1 && args.output != "-")
+    refuseOverwriting(args.output, "document", args.positional[0]);
   LoadedDocument loaded = loadForTool("extract", args);
   std::string source = reportingWarnings([&](Diagnostics& warnings) {
     return extractSource(loaded.document, args.positional[0], warnings);
   });
   if (args.output == "-") {
-    std::fwrite(source.data(), 1, source.size(), stdout);
+    writeStandardOutput(source);
     return 0;
   }
   std::string_view pieces[] = {source};
-  replaceFile(args.output, pieces, kDataMode);
+  writeOutput(args.output, pieces, kDataMode);
   return 0;
 }
 
