@@ -142,8 +142,7 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
 // the input would be lost to the output.
 void refuseOverwriting(const std::string& output, std::string_view role, const std::string& input) {
   if (sameFile(output, input))
-    throw UsageError(output, "is the " + std::string(role) + " " + input +
-                                 "; writing it would destroy it");
+    throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
 int build(const Arguments& args, const char* argv0) {
