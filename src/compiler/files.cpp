@@ -121,9 +121,10 @@ struct ImageBytes {
 // table, its string table and the section are each checked to lie inside the image.
 bool carriesViewerMarker(std::string_view image) {
   ImageBytes elf{image};
-  if (image.size() < 52 || !image.starts_with("\x7f"
-                                              "ELF") ||
-      image[5] != 1 || (image[4] != 1 && image[4] != 2)) return false;
+  constexpr std::string_view kElfMagic("\x7f\x45LF", 4);  // E spelt \x45: "\x7fE" is one escape
+  if (image.size() < 52 || !image.starts_with(kElfMagic) || image[5] != 1 ||
+      (image[4] != 1 && image[4] != 2))
+    return false;
   bool wide = image[4] == 2;
   int word = wide ? 8 : 4;
   std::optional<uint64_t> tableAt = elf.number(wide ? 0x28 : 0x20, word);

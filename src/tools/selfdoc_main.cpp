@@ -22,6 +22,9 @@ constexpr int kBadUsage = 2;
 constexpr mode_t kProgramMode = 0755;
 constexpr mode_t kDataMode = 0644;  // a bare document, an extracted source
 
+constexpr std::string_view kNotAViewer =
+    "not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)";
+
 constexpr const char* kMainHelp =
     "usage: selfdoc COMMAND [ARGUMENTS]\n"
     "\n"
@@ -41,9 +44,11 @@ constexpr const char* kBuildHelp =
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document.\n"
     "\n"
-    "  -o OUT       the file to write (replaced only once it is complete)\n"
+    "  -o OUT       the file to write: replaced only once complete (through a symbolic link,\n"
+    "               the link's target); a device or FIFO is written into; never SOURCE\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
-    "  --stub PATH  the viewer to put in front (default: selfdoc-stub beside selfdoc)\n";
+    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it\n"
+    "               (default: selfdoc-stub beside selfdoc)\n";
 
 constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
@@ -157,9 +162,7 @@ int build(const Arguments& args, const char* argv0) {
   std::string stub;
   if (!args.docOnly) {
     std::optional<std::string> image = readViewerImage(stubPath);
-    if (!image)
-      throw UsageError(stubPath, "not a selfdoc viewer (a stub is selfdoc-stub or a file built "
-                                 "with it)");
+    if (!image) throw UsageError(stubPath, std::string(kNotAViewer));
     stub = std::move(*image);
   }
   std::string head = writeDocumentHead(document.header, document.records, document.texts);

@@ -110,8 +110,8 @@ TEST_F(FilesTest, OnlyAViewerIsAStubAndItsDocumentIsLeftOut) {
   stub[at] = 'S';
   write("changed", stub, 0755);
   write("text", "not an executable");
-  for (std::string other : {dir + "/changed", dir + "/text", std::string("/proc/self/exe"),
-                            std::string(SELFDOC_BINARY_DIR "/selfdoc")})
+  for (const std::string& other : {dir + "/changed", dir + "/text", std::string("/proc/self/exe"),
+                                   std::string(SELFDOC_BINARY_DIR "/selfdoc")})
     EXPECT_FALSE(readViewerImage(other)) << other;
 }
 
