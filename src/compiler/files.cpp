@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "doc/format.h"
 #include "doc/locate.h"
 
 namespace {
@@ -57,6 +60,107 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where a regular file's new contents go: the file a symbolic link leads to, so that the rename
+// replaces the target and keeps the link.
+std::string finalTarget(const std::string& path) {
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), std::free);
+  if (!resolved) throw systemError(path);
+  return resolved.get();
+}
+
+// The temporary file lives beside target, so the rename stays on one file system and either
+// replaces target whole or leaves it alone. Errors name path, the name the author gave.
+void replaceRegularFile(const std::string& path, const std::string& target,
+                        std::span<const std::string_view> pieces, mode_t mode) {
+  std::string temporary = directoryOf(target) + "/.selfdoc-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) throw systemError(path);
+  bool written = writePieces(fd, pieces) && fchmod(fd, mode) == 0;
+  int savedErrno = errno;
+  if (close(fd) != 0 && written) written = false, savedErrno = errno;
+  if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return;
+  if (written) savedErrno = errno;
+  unlink(temporary.c_str());
+  errno = savedErrno;
+  throw systemError(path);
+}
+
+// A device or FIFO takes the bytes as a stream: replacing it would delete the node. No O_CREAT,
+// so a node that vanished since it was looked at is an error, not a new file.
+void writeInto(const std::string& path, std::span<const std::string_view> pieces) {
+  int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw systemError(path);
+  bool written = writePieces(fd, pieces);
+  int savedErrno = errno;
+  if (close(fd) != 0 && written) written = false, savedErrno = errno;
+  errno = savedErrno;
+  if (!written) throw systemError(path);
+}
+
+// Little-endian reads from an image that fail instead of running past its end.
+struct ImageBytes {
+  std::string_view bytes;
+
+  std::optional<std::string_view> range(uint64_t offset, uint64_t size) const {
+    if (offset > bytes.size() || size > bytes.size() - offset) return std::nullopt;
+    return bytes.substr(offset, size);
+  }
+  std::optional<uint64_t> number(uint64_t offset, int width) const {
+    std::optional<std::string_view> field = range(offset, static_cast<uint64_t>(width));
+    if (!field) return std::nullopt;
+    uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+      value = value << 8 | static_cast<uint8_t>((*field)[static_cast<size_t>(i)]);
+    return value;
+  }
+};
+
+// Whether the ELF image has the viewer's section with the marker in it: the section header
+// table, its string table and the section are each checked to lie inside the image.
+bool carriesViewerMarker(std::string_view image) {
+  ImageBytes elf{image};
+  constexpr std::string_view kElfMagic("\x7f\x45LF", 4);  // E spelt \x45: "\x7fE" is one escape
+  if (image.size() < 52 || !image.starts_with(kElfMagic) || image[5] != 1 ||
+      (image[4] != 1 && image[4] != 2))
+    return false;
+  bool wide = image[4] == 2;
+  int word = wide ? 8 : 4;
+  std::optional<uint64_t> tableAt = elf.number(wide ? 0x28 : 0x20, word);
+  std::optional<uint64_t> entrySize = elf.number(wide ? 0x3A : 0x2E, 2);
+  std::optional<uint64_t> count = elf.number(wide ? 0x3C : 0x30, 2);
+  std::optional<uint64_t> namesIndex = elf.number(wide ? 0x3E : 0x32, 2);
+  if (!tableAt || !entrySize || !count || !namesIndex) return false;
+  if (*entrySize < (wide ? 64u : 40u) || *namesIndex >= *count) return false;
+  std::optional<std::string_view> table = elf.range(*tableAt, *count * *entrySize);
+  if (!table) return false;
+  // A section's name (offset into the names section), file offset and size.
+  auto field = [&](uint64_t index, uint64_t at, int width) {
+    return elf.number(*tableAt + index * *entrySize + at, width);
+  };
+  auto contents = [&](uint64_t index) -> std::optional<std::string_view> {
+    std::optional<uint64_t> offset = field(index, wide ? 0x18 : 0x10, word);
+    std::optional<uint64_t> size = field(index, wide ? 0x20 : 0x14, word);
+    if (!offset || !size) return std::nullopt;
+    return elf.range(*offset, *size);
+  };
+  std::optional<std::string_view> names = contents(*namesIndex);
+  if (!names) return false;
+  constexpr std::string_view kSection = SELFDOC_VIEWER_SECTION;
+  const std::string_view marker(kViewerMarker.text, sizeof kViewerMarker.text);
+  for (uint64_t i = 0; i < *count; ++i) {
+    std::optional<uint64_t> nameAt = field(i, 0, 4);
+    if (!nameAt || *nameAt >= names->size()) continue;
+    std::string_view name = names->substr(*nameAt);
+    name = name.substr(0, name.find('\0'));
+    if (name != kSection) continue;
+    std::optional<std::string_view> section = contents(i);
+    return section && section->starts_with(marker);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string readWholeFile(const std::string& path) {
@@ -78,30 +182,44 @@ std::string readWholeFile(const std::string& path) {
   return bytes;
 }
 
-void replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode) {
-  std::string temporary = directoryOf(path) + "/.selfdoc-XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) throw systemError(temporary);
-  bool written = writePieces(fd, pieces) && fchmod(fd, mode) == 0;
-  int savedErrno = errno;
-  if (close(fd) != 0 && written) written = false, savedErrno = errno;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-  if (written) savedErrno = errno;
-  unlink(temporary.c_str());
-  errno = savedErrno;
-  throw systemError(path);
+void writeOutput(const std::string& path, std::span<const std::string_view> pieces, mode_t mode) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || path.ends_with('/')) throw systemError(path);
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0)
+      throw ToolError(path, "a symbolic link to a file that does not exist");
+    replaceRegularFile(path, path, pieces, mode);
+  } else if (S_ISDIR(info.st_mode)) {
+    throw ToolError(path, "is a directory");
+  } else if (S_ISREG(info.st_mode)) {
+    replaceRegularFile(path, finalTarget(path), pieces, mode);
+  } else {
+    writeInto(path, pieces);
+  }
 }
 
-std::string readStubImage(const std::string& path) {
+void writeStandardOutput(std::string_view bytes) {
+  if (!writeAll(STDOUT_FILENO, bytes)) throw systemError("standard output");
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<std::string> readViewerImage(const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) throw systemError(path, " (give the viewer with --stub PATH)");
   DocumentLocation where = locateDocument(file.get());
-  if (where.kind != ImageKind::Elf && where.kind != ImageKind::Dos)
-    throw ToolError(path, "not an executable image");
+  if (where.kind != ImageKind::Elf) return std::nullopt;
   if (where.base < 0 || where.behind() < 0)
     throw ToolError(path, "the executable image is cut short");
   std::string image(static_cast<size_t>(where.base), '\0');
   if (!readExactly(file.get(), 0, image.data(), image.size())) throw systemError(path);
+  if (!carriesViewerMarker(image)) return std::nullopt;
   return image;
 }
 

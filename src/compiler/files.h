@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,13 +15,25 @@
 // The whole file.
 std::string readWholeFile(const std::string& path);
 
-// Writes the pieces in order into a temporary file beside path, sets mode, and renames it over
-// path, so a failed write leaves no half-written path behind.
-void replaceFile(const std::string& path, std::span<const std::string_view> pieces, mode_t mode);
+// Writes the pieces in order to path, the output the author named, as a compiler's -o or cp
+// would: a regular file (or none yet) is written to a temporary file beside it with mode and
+// renamed over it, so a failed write leaves the old file whole; a symbolic link is followed and
+// its target replaced the same way, the link kept; a device or FIFO is written into, never
+// replaced. A directory, a trailing slash on anything else and a dangling link are errors.
+// Every error names path as given.
+void writeOutput(const std::string& path, std::span<const std::string_view> pieces, mode_t mode);
 
-// The executable image of a stub: its bytes up to the end of the image (a document attached to
-// it is left out). The file must be an image the viewer finds a document behind.
-std::string readStubImage(const std::string& path);
+// All of bytes to standard output.
+void writeStandardOutput(std::string_view bytes);
+
+// Whether both paths name one existing file (same device and inode, whatever the spelling).
+bool sameFile(const std::string& a, const std::string& b);
+
+// The executable image of a selfdoc viewer: its bytes up to the end of the image (a document
+// attached to it is left out). Empty when the file is some other file or program: one without
+// the viewer's marker (see kViewerMarker). Throws when the file cannot be read or its image is
+// cut short.
+std::optional<std::string> readViewerImage(const std::string& path);
 
 // selfdoc-stub in the directory of the running program (or of argv0) when it is there, else
 // where the install puts it relative to that directory.

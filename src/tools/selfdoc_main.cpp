@@ -1,5 +1,6 @@
 // selfdoc, the author's tool: build, view, dump and extract compiled documents.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ constexpr int kBadUsage = 2;
 constexpr mode_t kProgramMode = 0755;
 constexpr mode_t kDataMode = 0644;  // a bare document, an extracted source
 
+constexpr std::string_view kNotAViewer =
+    "not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)";
+
 constexpr const char* kMainHelp =
     "usage: selfdoc COMMAND [ARGUMENTS]\n"
     "\n"
@@ -43,9 +47,11 @@ constexpr const char* kBuildHelp =
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document.\n"
     "\n"
-    "  -o OUT       the file to write (replaced only once it is complete)\n"
+    "  -o OUT       the file to write: replaced only once complete (through a symbolic link,\n"
+    "               the link's target); a device or FIFO is written into; never SOURCE\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
-    "  --stub PATH  the viewer to put in front (default: selfdoc-stub beside selfdoc)\n";
+    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it\n"
+    "               (default: selfdoc-stub beside selfdoc)\n";
 
 constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
@@ -91,6 +97,8 @@ struct Arguments {
 class UsageError : public ToolError {
  public:
   explicit UsageError(std::string message) : ToolError({}, std::move(message)) {}
+  UsageError(std::string file, std::string message)
+      : ToolError(std::move(file), std::move(message)) {}
 };
 
 // Every diagnostic leaves through here.
@@ -150,18 +158,32 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
   return args;
 }
 
+// Refuses an output that is one of the command's inputs, before anything is read or written:
+// the input would be lost to the output.
+void refuseOverwriting(const std::string& output, std::string_view role, const std::string& input) {
+  if (sameFile(output, input))
+    throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
+}
+
 int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
+  std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
+  refuseOverwriting(args.output, "source", path);
+  if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
   CompiledDocument document = reportingWarnings(
       [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
-  std::string stub =
-      args.docOnly ? "" : readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub);
+  std::string stub;
+  if (!args.docOnly) {
+    std::optional<std::string> image = readViewerImage(stubPath);
+    if (!image) throw UsageError(stubPath, std::string(kNotAViewer));
+    stub = std::move(*image);
+  }
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
   std::vector<std::string_view> pieces = {stub, head};
   pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  replaceFile(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
+  writeOutput(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
   return 0;
 }
 
@@ -193,16 +215,18 @@ int dump(const Arguments& args) {
 
 int extract(const Arguments& args) {
   if (args.output.empty()) throw UsageError("extract needs -o SOURCE");
+  if (args.positional.size() == 1 && args.output != "-")
+    refuseOverwriting(args.output, "document", args.positional[0]);
   LoadedDocument loaded = loadForTool("extract", args);
   std::string source = reportingWarnings([&](Diagnostics& warnings) {
     return extractSource(loaded.document, args.positional[0], warnings);
   });
   if (args.output == "-") {
-    std::fwrite(source.data(), 1, source.size(), stdout);
+    writeStandardOutput(source);
     return 0;
   }
   std::string_view pieces[] = {source};
-  replaceFile(args.output, pieces, kDataMode);
+  writeOutput(args.output, pieces, kDataMode);
   return 0;
 }
 
@@ -216,18 +240,21 @@ int exportDocument(Arguments args) {
   if (std::erase(args.positional, "--text") == 0) throw UsageError("export needs --text");
   for (const std::string& word : args.positional)
     if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
+  bool toFile = !args.output.empty() && args.output != "-";
+  if (toFile && args.positional.size() == 1)
+    refuseOverwriting(args.output, "document", args.positional[0]);
   loadForTool("export", args);
   const std::string& path = args.positional[0];
   if (!openDocument(path.c_str())) throw ToolError(path, "no document in the file");
   std::string text;
   writePlainText({appendToString, &text});
   closeDocument();
-  if (args.output.empty() || args.output == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!toFile) {
+    writeStandardOutput(text);
     return 0;
   }
   std::string_view pieces[] = {text};
-  replaceFile(args.output, pieces, kDataMode);
+  writeOutput(args.output, pieces, kDataMode);
   return 0;
 }
 

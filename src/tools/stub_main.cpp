@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "doc/format.h"
 #include "doc/version.h"
 
 namespace {
@@ -27,6 +28,11 @@ constexpr const char* kUsage =
     "The keys are described in selfdoc-stub(1) (man selfdoc-stub).\n";
 
 }  // namespace
+
+// The tool looks for this before it puts the program in front of a document; retain keeps the
+// release link's section garbage collection from dropping it, as nothing refers to it.
+[[gnu::used, gnu::retain,
+  gnu::section(SELFDOC_VIEWER_SECTION)]] constexpr ViewerMarker kStubMarker = kViewerMarker;
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

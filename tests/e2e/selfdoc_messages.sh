@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the selfdoc command line says when things go wrong: the exact standard error and exit
 # status of each invocation below (usage faults, unreadable inputs, bad sources, damaged
-# documents, failed writes), one table row each.
+# documents, outputs that are inputs, stubs that are no viewer, failed writes), one table row
+# each; no row may change an input, a link or a device node.
 set -u
 bin="${SELFDOC_BIN:?}"
 selfdoc="$bin/selfdoc"
@@ -25,23 +26,36 @@ poke reserved.doc 120                              # the header's reserved field
 poke reserved.doc 152                              # record 0's reserved field
 head -c 200 good.doc >cut.doc                      # inside record 0
 head -c $((132 + 2 * 76 + 3)) good.doc >short.doc  # 3 bytes into the first text
-printf 'MZ\x00\x00\x10\x00' >cut-stub                # 16 pages of image in 6 bytes
 mkdir outdir
+cp "$bin/selfdoc-stub" stub
+ln good.sdoc hard.sdoc
+ln -s good.sdoc soft.sdoc
+ln -s nowhere dangling
 "$selfdoc" --help >help.txt
+
+# The inputs, links and device nodes as they are before any row runs.
+state() {
+  md5sum good.sdoc good.doc stub
+  stat -c '%n %F %i %t:%T' good.sdoc hard.sdoc soft.sdoc dangling outdir /dev/null /dev/full
+  readlink soft.sdoc dangling
+}
+state >state.before
+untouched() { state | cmp -s - state.before || fail "selfdoc $1 changed a file it must not"; }
 
 usage() { printf "selfdoc: %s\nTry 'selfdoc %s--help'." "$2" "${1:+$1 }"; }
 missing="No such file or directory"
 
 # check STATUS STDERR ARGS...: selfdoc ARGS exits with STATUS and writes exactly the lines of
-# STDERR there, each ending in a line feed (temporary file names read .selfdoc-XXXXXX).
+# STDERR there, each ending in a line feed. Standard output goes to $to (default: a file).
 check() {
   local wanted_status=$1 wanted_err=$2
   shift 2
-  "$selfdoc" "$@" >out 2>err
+  "$selfdoc" "$@" >"${to:-out}" 2>err
   local status=$?
   local err
-  err=$(sed 's/\.selfdoc-....../.selfdoc-XXXXXX/' err; echo .)
+  err=$(cat err; echo .)
   err=${err%.}
+  untouched "$*"
   ((status == wanted_status)) || fail "selfdoc $*: exit status $status, not $wanted_status"
   wanted_err=${wanted_err:+$wanted_err$'\n'}
   [[ $err == "$wanted_err" ]] || fail "selfdoc $*: stderr
@@ -74,16 +88,38 @@ check 1 "selfdoc: open.sdoc:2:1: @menu without @end" build open.sdoc -o x
 check 1 "selfdoc: nodoc.sdoc:1:1: the source has no @document line" build nodoc.sdoc -o x
 check 1 "selfdoc: nostub: $missing (give the viewer with --stub PATH)" \
   build good.sdoc -o x --stub nostub
-check 1 "selfdoc: good.sdoc: not an executable image" build good.sdoc -o x --stub good.sdoc
-check 1 "selfdoc: cut-stub: the executable image is cut short" build good.sdoc -o x --stub cut-stub
-check 1 "selfdoc: outdir: Is a directory" build good.sdoc -o outdir
-check 1 "selfdoc: no/dir/.selfdoc-XXXXXX: $missing" build good.sdoc -o no/dir/x
+notstub="not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)"
+check 2 "$(usage build "good.sdoc: $notstub")" build good.sdoc -o x --stub good.sdoc
+check 2 "$(usage build "/bin/ls: $notstub")" build good.sdoc -o x --stub /bin/ls
+check 2 "$(usage build "$selfdoc: $notstub")" build good.sdoc -o x --stub "$selfdoc"
+check 2 "$(usage build "good.sdoc: is the same file as the source good.sdoc")" \
+  build good.sdoc -o good.sdoc
+check 2 "$(usage build "./good.sdoc: is the same file as the source good.sdoc")" \
+  build good.sdoc -o ./good.sdoc
+check 2 "$(usage build "hard.sdoc: is the same file as the source good.sdoc")" \
+  build good.sdoc -o hard.sdoc
+check 2 "$(usage build "soft.sdoc: is the same file as the source $PWD/good.sdoc")" \
+  build "$PWD/good.sdoc" -o soft.sdoc
+check 2 "$(usage build "stub: is the same file as the stub ./stub")" \
+  build good.sdoc -o stub --stub ./stub
+check 2 "$(usage extract "good.doc: is the same file as the document ./good.doc")" \
+  extract ./good.doc -o good.doc
+check 1 "selfdoc: outdir: is a directory" build good.sdoc -o outdir
+check 1 "selfdoc: outdir/: is a directory" build good.sdoc -o outdir/
+check 1 "selfdoc: good.doc/: Not a directory" build good.sdoc -o good.doc/
+check 1 "selfdoc: no/dir/x: $missing" build good.sdoc -o no/dir/x
+check 1 "selfdoc: dangling: a symbolic link to a file that does not exist" \
+  build good.sdoc -o dangling
+check 1 "selfdoc: /dev/full: No space left on device" build good.sdoc -o /dev/full
+check 1 "selfdoc: /dev/full: No space left on device" extract good.doc -o /dev/full
 check 1 "selfdoc: missing: $missing" dump missing
 check 1 "selfdoc: bad.sdoc: no compiled document in this file" dump bad.sdoc
-check 1 "selfdoc: outdir: Is a directory" extract good.doc -o outdir
+check 1 "selfdoc: outdir/: is a directory" extract good.doc -o outdir/
 
 check 0 "" build good.sdoc -o x
+check 0 "" build good.sdoc -o /dev/null
 check 0 "" extract good.doc -o -
+to=/dev/full check 1 "selfdoc: standard output: No space left on device" extract good.doc -o - >/dev/full
 check 0 "selfdoc: cut.doc: the file ends inside record 0 of 2" dump cut.doc
 check 0 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
 selfdoc: short.doc: the text of record 1 is cut short by 7 bytes" dump short.doc
@@ -91,7 +127,7 @@ check 0 "selfdoc: reserved.doc: header: reserved field dropped
 selfdoc: reserved.doc: record 0: reserved field dropped" extract reserved.doc -o back.sdoc
 check 1 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
 selfdoc: short.doc: the text of record 1 is cut short by 7 bytes
-selfdoc: outdir: Is a directory" extract short.doc -o outdir
+selfdoc: outdir: is a directory" extract short.doc -o outdir
 
 ((failures == 0)) && echo "selfdoc_messages: all checks passed"
 ((failures == 0))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The selfdoc command line: help and version, exit status 2 for bad usage and 1 for bad input
 # with FILE:LINE:COL, no half-written output after a failed build, the stub found beside the
-# tool or given with --stub, --doc-only, dump, and build(extract(doc)) == doc for the examples.
+# tool or given with --stub, --doc-only, outputs that are links, FIFOs or devices, dump, and
+# build(extract(doc)) == doc for the examples.
 set -u
 bin="${SELFDOC_BIN:?}"
 src="${SELFDOC_SOURCE_DIR:?}"
@@ -46,7 +47,7 @@ expect 1 "$selfdoc" build "$work/bad.sdoc" -o "$work/kept"
   fail "error message: $(cat "$work/err")"
 [[ $(cat "$work/kept") == "previous contents" ]] || fail "a failed build touched its output"
 expect 1 "$selfdoc" build "$work/missing.sdoc" -o "$work/x"
-expect 1 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/x" --stub "$work/bad.sdoc"
+expect 2 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/x" --stub "$work/bad.sdoc"
 [[ -e $work/x ]] && fail "a failed build left its output"
 expect 1 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/no/such/dir/x"
 expect 1 "$selfdoc" dump "$work/bad.sdoc"
@@ -62,6 +63,29 @@ tail -c +"$((stub_size + 1))" "$work/guide" | cmp -s - "$work/guide.doc" ||
   fail "the document behind the stub differs from --doc-only"
 expect 0 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/again" --stub "$work/guide"
 cmp -s "$work/guide" "$work/again" || fail "a stub with a document attached was not cut to its image"
+
+# A link stays a link and its target takes the program; a FIFO or a device takes the bytes and
+# stays what it is. The reader of the FIFO and the writer each have a deadline, so a fault fails
+# the test instead of hanging it.
+mkdir "$work/real"
+echo old >"$work/real/target"
+ln -s real/target "$work/link"
+expect 0 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/link"
+[[ -L $work/link ]] || fail "the output link was replaced"
+cmp -s "$work/guide" "$work/real/target" || fail "the link's target was not written"
+ls -A "$work/real" | grep -q '^\.selfdoc-' && fail "a temporary file was left beside the target"
+mkfifo "$work/fifo"
+timeout 20 cat "$work/fifo" >"$work/from-fifo" &
+reader=$!
+expect 0 timeout 20 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/fifo"
+wait "$reader" || fail "the FIFO's reader did not finish"
+[[ -p $work/fifo ]] || fail "the FIFO was replaced"
+cmp -s "$work/guide" "$work/from-fifo" || fail "the FIFO's reader did not get the program"
+# A node like /dev/null made for the test, where the file system allows device nodes.
+if mknod "$work/null" c 1 3 2>/dev/null && : >"$work/null" 2>/dev/null; then
+  expect 0 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/null"
+  [[ -c $work/null ]] || fail "the device node was replaced"
+fi
 
 expect 0 "$selfdoc" extract "$work/guide" -o "$work/guide.extracted.sdoc"
 expect 0 "$selfdoc" build "$work/guide.extracted.sdoc" -o "$work/guide.rebuilt"
