@@ -26,7 +26,7 @@ for name in "${names[@]}"; do
   out=$build/long/$name
   mkdir -p "$out/corpus" "$out/logs"
   rm -f "$out"/logs/fuzz-*.log
-  limit=(-runs=$((execs / jobs)))
+  limit=(-runs=$(((execs + jobs - 1) / jobs)))
   [[ -n ${SECONDS_EACH:-} ]] && limit=(-max_total_time="$SECONDS_EACH")
   echo "== fuzz_$name: ${limit[*]} in each of $jobs jobs"
   # -jobs runs independent processes sharing the corpus; each logs to fuzz-N.log in its cwd.

@@ -11,6 +11,10 @@
 
 namespace {
 
+// A lookup by key walks the whole table: a few of them are enough to try it on every kind of
+// record, and all of them would make an input of many records square in time.
+constexpr int kLookups = 8;
+
 void readWithTheTool(const MemoryFile& file) {
   Diagnostics warnings;
   try {
@@ -35,6 +39,7 @@ void readWithTheViewer(const MemoryFile& file) {
     if (one != other) std::abort();
     if (!one) continue;
     std::free(readEntryText(byIndex));
+    if (i >= kLookups) continue;
     EntryRecord found;
     std::free(findEntryByKey(byIndex.menuKey, found));
   }
@@ -48,6 +53,12 @@ void readWithTheViewer(const MemoryFile& file) {
 }
 
 }  // namespace
+
+// The viewer's loader tells standard output when a file holds no document; that is no finding.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile file(data, size);

@@ -104,6 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char name[] = "/tmp/selfdoc-fuzz-viewer-XXXXXX";
   if (mkdtemp(name) == nullptr) fail("no temporary working directory");
   workDirectory = name;
+  // The loader tells standard output when a file holds no document; that is no finding.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("cannot silence standard output");
   startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (startDirectory < 0) fail("cannot open the working directory");
   std::atexit(removeWorkDirectory);
