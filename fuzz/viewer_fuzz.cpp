@@ -1,5 +1,5 @@
 // The whole viewer, headless, over an arbitrary document and a fuzzed key sequence: it must
-// end with every window closed, and in overlay mode leave the screen as it found it.
+// end with every window closed, and in overlay mode leave the screen as the status line left it.
 //
 // Input: one byte of options (bit 0 overlay mode, bit 1 a monochrome display), one byte for the
 // number of keys, that many key bytes (each picks from kKeys), then the document file.
@@ -131,11 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   initial->restore();
   overlayMode = (options & 1) != 0;
   initScreen();
-  std::vector<uint8_t> before(videoCells(), videoCells() + kGridBytes);
 
   if (openDocument(file.path().c_str()) == 1) {
     startScreen();
     showIntroAndStatus();
+    // The status line stays; every window must put back what it covered.
+    std::vector<uint8_t> before(videoCells(), videoCells() + kGridBytes);
     runTopics();
     shutDown();
     if (documentFile != nullptr) fail("the document is still open");
