@@ -27,8 +27,9 @@ printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$jobs" clang-format --dry-run -
 
 echo "== clang-tidy =="
 cmake -S . -B build-lint -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
-  >/dev/null
-# Every translation unit the build has, the release-only stub runtime and benchmarks included.
+  -DSELFDOC_FUZZ=ON >/dev/null
+# Every translation unit the build has, the release-only stub runtime, benchmarks and fuzz programs
+# included.
 mapfile -t units < <(python3 -c '
 import json, sys
 print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))
@@ -37,7 +38,7 @@ print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))
 # headers, so that parallel runs do not mix their lines.
 tidy_one() {
   local out rc=0
-  out=$(clang-tidy -p build-lint --quiet "-header-filter=^$root/(src|tests)/" "$1" 2>&1) || rc=$?
+  out=$(clang-tidy -p build-lint --quiet "-header-filter=^$root/(src|tests|fuzz)/" "$1" 2>&1) || rc=$?
   [[ -z $out ]] || grep -v -E '^[0-9]+ warnings? generated\.$' <<<"$out" || true
   return $rc
 }

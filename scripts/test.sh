@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks format and lint, then builds and runs every test twice: a release build with GCC, then
 # the whole suite again built by Clang under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Both builds treat warnings as errors.
+# Both builds treat warnings as errors. The Clang build also has the fuzz programs, each of
+# which ctest runs over a fixed number of inputs (label fuzz; bench/fuzz.sh runs them long).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,5 +18,6 @@ run_config() {
 bash scripts/lint.sh || status=1
 run_config build g++ -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_config build-sanitize clang++ -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON -DSELFDOC_BENCH=OFF
+  run_config build-sanitize clang++ -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON -DSELFDOC_BENCH=OFF \
+    -DSELFDOC_FUZZ=ON
 exit $status

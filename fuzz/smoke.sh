@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# A short fuzz run for the test command: PROGRAM tries RUNS inputs grown from the seeds in SEEDS,
+# with a fixed seed so that every run tries the same inputs. New inputs go to a temporary
+# directory (the checked-in seeds stay as they are); a crashing input is kept in ARTIFACTS.
+set -euo pipefail
+program=$1 seeds=$2 runs=$3 artifacts=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts"
+"$program" -runs="$runs" -seed=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$seeds"
