@@ -9,7 +9,13 @@ jobs=$(nproc)
 status=0
 run_config() {
   local dir=$1 compiler=$2; shift 2
-  # cmake itself starts a folder afresh when it was set up for the other compiler.
+  # A folder set up for the other compiler starts afresh: cmake would reset it itself and lose
+  # the options given here.
+  local cached
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+  if [[ -n $cached && $cached != "$compiler" && $cached != "$(command -v "$compiler")" ]]; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DSELFDOC_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests in $dir =="
