@@ -259,14 +259,29 @@ uint16_t modifiedCsiWord(std::string_view bytes) {
   return plain ? withModifier(plain, modifier) : 0;
 }
 
-// SGR mouse reports: the wheel scrolls like the arrow keys; everything else is dropped.
+// The wheel scrolls three lines a notch, as it does in most terminal programs.
+constexpr int kLinesPerNotch = 3;
+// Button bits of a mouse report: Shift, Alt and Ctrl held, the wheel.
+constexpr int kMouseModifiers = 4 | 8 | 16;
+constexpr int kWheelUp = 64;
+constexpr int kWheelDown = 65;
+
+// Pre: bytes is a complete CSI sequence starting ESC [ <. An SGR mouse report is
+// CSI < button ; column ; row, ending M for a press and m for a release. Only a wheel notch
+// up or down gives a key (held modifiers do not change it); clicks, releases, motion and the
+// sideways wheel give none.
 uint16_t mouseWord(std::string_view bytes) {
-  if (bytes.back() != 'M') return 0;
-  std::string_view body = bytes.substr(3);
-  std::string_view button = body.substr(0, body.find(';'));
-  if (button == "64") return 0x4800;
-  if (button == "65") return 0x5000;
-  return 0;
+  std::string_view body = bytes.substr(3, bytes.size() - 4);
+  size_t first = body.find(';');
+  size_t second = body.rfind(';');
+  if (first == second || bytes.back() != 'M') return 0;
+  std::string_view button = body.substr(0, first);
+  if (!isDigits(button) || button.size() > 3) return 0;
+  if (!isDigits(body.substr(first + 1, second - first - 1)) || !isDigits(body.substr(second + 1))) {
+    return 0;
+  }
+  int wheel = numberOf(button) & ~kMouseModifiers;
+  return wheel == kWheelUp ? 0x4800 : wheel == kWheelDown ? 0x5000 : 0;
 }
 
 void emit(KeyDecoder& d, uint16_t keyWord) {
@@ -316,7 +331,11 @@ void decodeSequence(KeyDecoder& d, std::string_view bytes) {
   }
   if (d.pasting) return;
   if (uint16_t w = lookUp(bytes)) return emit(d, w);
-  if (bytes.substr(0, 3) == "\x1B[<") return emit(d, mouseWord(bytes));
+  if (bytes.substr(0, 3) == "\x1B[<") {
+    uint16_t w = mouseWord(bytes);
+    for (int i = 0; i < kLinesPerNotch; ++i) emit(d, w);
+    return;
+  }
   if (bytes[1] == '[') emit(d, modifiedCsiWord(bytes));
 }
 
@@ -394,8 +413,19 @@ void breakSequence(KeyDecoder& d, uint8_t b) {
   groundByte(d, b);
 }
 
+// Pre: ESC [ M has been read. The button, column and row follow as single bytes of any value;
+// none of them gives a key.
+void x10MouseByte(KeyDecoder& d) {
+  if (--d.mouseBytesMissing == 0) resetSequence(d);
+}
+
 // Pre: ESC [ has been read.
 void csiByte(KeyDecoder& d, uint8_t b) {
+  if (b == 'M' && d.sequenceLength == 2) {
+    d.state = DecodeState::X10Mouse;
+    d.mouseBytesMissing = 3;
+    return;
+  }
   if (b == '[' && d.sequenceLength == 2) {
     appendToSequence(d, b);
     d.state = DecodeState::ConsoleFunction;
@@ -489,6 +519,8 @@ void feedKeyDecoder(KeyDecoder& d, uint8_t byte) {
       return dcsByte(d, byte);
     case DecodeState::DcsEscape:
       return dcsEscapeByte(d, byte);
+    case DecodeState::X10Mouse:
+      return x10MouseByte(d);
   }
 }
 

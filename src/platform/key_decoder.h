@@ -4,6 +4,7 @@
 // tells it when a short wait passed without more bytes, which is how a lone Esc is told from
 // the start of a sequence. Unknown and broken sequences are swallowed whole, and so are the
 // terminal's answers to queries (device control strings), which are taken as they come.
+// Mouse reports are swallowed too, except that a wheel notch gives three Up or Down keys.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ enum class DecodeState : uint8_t {
   Utf8,
   Dcs,        // ESC P read: a device control string, up to ESC backslash
   DcsEscape,  // ESC read inside one
+  X10Mouse,   // ESC [ M read: a mouse report in the old form, three raw bytes to come
 };
 
 struct KeyDecoder {
@@ -39,6 +41,7 @@ struct KeyDecoder {
   char32_t utf8Value = 0;
   uint8_t utf8Missing = 0;  // continuation bytes still expected
   uint8_t utf8Length = 0;
+  uint8_t mouseBytesMissing = 0;
   bool utf8Drop = false;  // the character came after ESC: dropped when complete
   bool pasting = false;   // between the bracketed-paste markers
   bool pasteAfterCr = false;

@@ -316,6 +316,10 @@ void enterScreenModes(bool linuxConsole, bool askCursorShape) {
   if (!term.overlay && linuxConsole) pushUndoBytes("\x1B[2J\x1B[H");
   change("\x1B[?7l", "\x1B[?7h");  // no autowrap: the last column never scrolls
   if (term.rawModes) change("\x1B[?2004h", "\x1B[?2004l");
+  // Wheel notches as SGR reports (the decoder makes them Up and Down), in overlay mode too:
+  // there the wheel would otherwise scroll the terminal away from the frame. Without raw modes
+  // the reports would be echoed; the Linux console sends no wheel and would lose its selection.
+  if (term.rawModes && !linuxConsole) change("\x1B[?1000h\x1B[?1006h", "\x1B[?1006l\x1B[?1000l");
   writeOut(term.enterBytes);
   // Asked once; the answer comes with the keys and is never waited for. Without raw modes it
   // would be echoed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo viewer stopped from the shell's side (SIGTSTP sent to it) in a real terminal (tmux):
 # while it is stopped the shell has its screen, stty settings and modes back; `fg` has the
-# viewer draw its whole screen again, cell for cell and colour for colour as before, and go on.
+# viewer draw its whole screen again, cell for cell and colour for colour as before, with its
+# modes (the mouse's too) set again, and go on.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -53,6 +54,8 @@ fi
 tm send-keys -t v Enter
 same_screen() { [[ $(screen) == "$before" ]]; }
 wait_for same_screen || { fail "after fg: the screen is not drawn again as it was"; pane; }
+mouse_on() { [[ $(tm display -p -t v '#{mouse_any_flag}') == 1 ]]; }
+wait_for mouse_on || fail "after fg: the wheel's mouse mode is not on again"
 step Down -- " Line 3 of "
 step_gone Escape -- "─ What selfdoc is ─"
 tm send-keys -t v Escape

@@ -136,10 +136,8 @@ TEST(KeyDecoder, KeysAsTerminalsSendThem) {
       {"\x1BX", {0x2D00}},
       {"\x1B"
        "1",
-       {0x7800}},                    // Alt-1
-      {"\x1BOM", {0x1C0D}},          // keypad Enter, application mode
-      {"\x1B[<64;10;5M", {0x4800}},  // mouse wheel up
-      {"\x1B[<65;10;5M", {0x5000}},  // mouse wheel down
+       {0x7800}},            // Alt-1
+      {"\x1BOM", {0x1C0D}},  // keypad Enter, application mode
   });
 }
 
@@ -169,9 +167,8 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {
       {"\x1B[99~", {}},
       {"\x1B[1;5X", {}},
       {"\x1B[1;99D", {}},
-      {"\x1B[?1;2c", {}},    // a device attributes report
-      {"\x1B[I", {}},        // focus in
-      {"\x1B[<0;3;4M", {}},  // a mouse click
+      {"\x1B[?1;2c", {}},  // a device attributes report
+      {"\x1B[I", {}},      // focus in
       {"\x1BO5D", {}},
       {longSequence, {0x2C7A}},
       {"\x1B[1;5", {}, true},       // cut short
@@ -179,6 +176,47 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {
       {"\x1B[1;\x1B[B", {0x5000}},  // broken by the next sequence
       {"\x1B\xC3\xA9", {}},         // Alt with a letter CP437 has no Alt code for
       {"\x1B!", {}},
+  });
+}
+
+// SGR reports (CSI < button ; column ; row M, or m on release): a wheel notch is three lines,
+// whatever modifier is held; every other report is swallowed, and so is the old X10 form
+// (CSI M and three raw bytes).
+TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
+  const std::vector<uint16_t> up3 = {0x4800, 0x4800, 0x4800};
+  const std::vector<uint16_t> down3 = {0x5000, 0x5000, 0x5000};
+  std::vector<uint16_t> between = {0x1E61};
+  between.insert(between.end(), down3.begin(), down3.end());
+  between.push_back(0x3062);
+  checkCases({
+      {"\x1B[<64;10;5M", up3},
+      {"\x1B[<65;10;5M", down3},
+      {"\x1B[<68;1;1M", up3},        // Shift
+      {"\x1B[<73;1;1M", down3},      // Alt
+      {"\x1B[<81;300;120M", down3},  // Ctrl
+      {"\x1B[<92;1;1M", up3},        // all three
+      {"a\x1B[<65;2;2Mb", between},
+      {"\x1B[<65;1;1M\x1B[<64;1;1M", {0x5000, 0x5000, 0x5000, 0x4800, 0x4800, 0x4800}},
+      {"\x1B[<66;10;5M", {}},  // wheel left
+      {"\x1B[<67;10;5M", {}},  // wheel right
+      {"\x1B[<64;10;5m", {}},
+      {"\x1B[<0;3;4M", {}},  // left button
+      {"\x1B[<0;3;4m", {}},
+      {"\x1B[<2;3;4M", {}},    // right button
+      {"\x1B[<32;3;4M", {}},   // drag
+      {"\x1B[<35;3;4M", {}},   // motion, no button
+      {"\x1B[<96;3;4M", {}},   // the wheel bit with motion
+      {"\x1B[<128;3;4M", {}},  // button 8
+      {"\x1B[<64;10M", {}},
+      {"\x1B[<64M", {}},
+      {"\x1B[<;1;1M", {}},
+      {"\x1B[<6400;1;1M", {}},
+      {"\x1B[<65;1;1", {}, true},  // cut short
+      {"\x1B[M`!!", {}},           // X10 wheel up
+      {"\x1B[M #(z", {0x2C7A}},    // X10 click, then z
+      {"\x1B[M\xE0\xFF\xFFz", {0x2C7A}},
+      {"\x1B[M\x1B[A", {}},  // raw bytes, whatever they look like
+      {"\x1B[M a", {}, true},
   });
 }
 
