@@ -35,14 +35,17 @@ constexpr const char* kMainHelp =
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
 constexpr const char* kBuildHelp =
-    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH]\n"
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--transliterate]\n"
     "\n"
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document.\n"
     "\n"
     "  -o OUT       the file to write (replaced only once it is complete)\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
-    "  --stub PATH  the viewer to put in front (default: selfdoc-stub beside selfdoc)\n";
+    "  --stub PATH  the viewer to put in front (default: selfdoc-stub beside selfdoc)\n"
+    "  --transliterate\n"
+    "               give characters code page 437 lacks their nearest form (A for an accented\n"
+    "               A, EUR for the euro sign), with a warning, instead of an error\n";
 
 constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
@@ -69,6 +72,7 @@ struct Arguments {
   std::string output;
   std::string stub;
   bool docOnly = false;
+  bool transliterate = false;
   bool help = false;
 };
 
@@ -102,8 +106,8 @@ auto reportingWarnings(Step step) {
   }
 }
 
-// Options a command accepts: -o, --doc-only, --stub; anyDash takes other "-" words as arguments
-// (the viewer's switch may be -S).
+// Options a command accepts: -o; --doc-only, --stub, --transliterate (stub); anyDash takes other
+// "-" words as arguments (the viewer's switch may be -S).
 struct Accepts {
   bool output = false;
   bool stub = false;
@@ -126,6 +130,8 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
       args.stub = value();
     } else if (accepts.stub && a == "--doc-only") {
       args.docOnly = true;
+    } else if (accepts.stub && a == "--transliterate") {
+      args.transliterate = true;
     } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
       throw UsageError("unknown option " + std::string(a));
     } else {
@@ -139,8 +145,10 @@ int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  CompiledDocument document = reportingWarnings(
-      [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
+  CompileOptions options{.transliterate = args.transliterate};
+  CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
+    return compileSource(readWholeFile(path), path, warnings, options);
+  });
   std::string stub =
       args.docOnly ? "" : readStubImage(args.stub.empty() ? stubBesideProgram(argv0) : args.stub);
   std::string head = writeDocumentHead(document.header, document.records, document.texts);
