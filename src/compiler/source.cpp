@@ -558,17 +558,21 @@ void Parser::warnWideLines(const SourceEntry& entry) {
   int width = entry.hasWidth ? entry.record.width : std::min(computeTextWidth(text), kMaxWidth);
   int shown = columnsShown(width);
   const auto& starts = entry.sourceLines;
+  if (starts.empty()) return;  // no text line came from the source
   for (size_t begin = 0; begin < text.size();) {
     size_t end = std::min(text.find('\n', begin), text.size());
     int columns = lineColumns(text.substr(begin, end - begin));
     if (columns > shown) {
-      auto from = std::upper_bound(starts.begin(), starts.end(),
-                                   std::pair{begin, std::numeric_limits<int>::max()});
-      size_t k = static_cast<size_t>(from - starts.begin()) - 1;
-      while (k + 1 < starts.size() && starts[k + 1].first < end &&
-             lineColumns(text.substr(begin, starts[k + 1].first - begin)) <= shown)
-        ++k;
-      warnings.push_back({Severity::Warning, std::string(file), starts[k].second, 0,
+      // The source lines that make up this text line: the one it begins in, and those joined
+      // to it; the columns before each of them only grow.
+      auto first = std::upper_bound(starts.begin(), starts.end(),
+                                    std::pair{begin, std::numeric_limits<int>::max()});
+      if (first != starts.begin()) --first;
+      auto last = std::lower_bound(first, starts.end(), std::pair{end, 0});
+      auto after = std::partition_point(first + 1, std::max(first + 1, last), [&](const auto& s) {
+        return lineColumns(text.substr(begin, s.first - begin)) <= shown;
+      });
+      warnings.push_back({Severity::Warning, std::string(file), (after - 1)->second, 0,
                           "a text line " + std::to_string(columns) +
                               " columns wide; its entry window shows " + std::to_string(shown) +
                               " and scrolls sideways for the rest"});
@@ -634,6 +638,13 @@ bool Parser::handleDirective() {
   if (!finishEntry()) return false;
   if (name.empty())
     return fail(0, "a directive name after @ (a text line that starts with @ is written @@)");
+  if (name == "end") {
+    size_t after = line.find_first_not_of(" \t", nameEnd);
+    if (after != std::string_view::npos) return fail(after, "@end takes nothing after it");
+    if (openMenus.empty()) return fail(0, "@end without @menu");
+    openMenus.pop_back();
+    return true;
+  }
   DirectiveParts parts;
   if (!splitDirective(nameEnd, parts)) return false;
 
@@ -652,13 +663,6 @@ bool Parser::handleDirective() {
     return true;
   }
   if (name == "colour" || name == "color") return colourDirective(parts);
-  if (name == "end") {
-    if (!parts.title.empty() || !parts.options.empty())
-      return fail(parts.titleAt, "@end takes nothing after it");
-    if (openMenus.empty()) return fail(0, "@end without @menu");
-    openMenus.pop_back();
-    return true;
-  }
   constexpr std::pair<std::string_view, Special> kEntries[] = {{"topic", Special::None},
                                                                {"menu", Special::None},
                                                                {"intro", Special::Intro},

@@ -24,13 +24,36 @@ TEST(Transliteration, NearestForms) {
     char32_t character;
     std::string_view form;
   } cases[] = {
-      {0xC1, "A"},    {0xCD, "I"},     {0xD3, "O"},    {0xDA, "U"},      {0xE3, "a"},
-      {0xF5, "o"},    {0xD8, "O"},     {0xFE, "th"},   {0x152, "OE"},    {0x133, "ij"},
-      {0x141, "L"},   {0x17E, "z"},    {0x219, "s"},   {0x2013, "-"},    {0x2014, "-"},
-      {0x201C, "\""}, {0x201E, "\""},  {0x2019, "'"},  {0x2026, "..."},  {0x2009, " "},
-      {0x202F, " "},  {0x20AC, "EUR"}, {0x2122, "TM"}, {0x2022, "\xF9"},  // the bullet as code page
-                                                                          // 437's bullet operator
-      {0x4E2D, ""},   {0x1F600, ""},   {0x2190, ""},   {0xA4, ""},       {0x2016, ""},
+      {0xC1, "A"},
+      {0xCD, "I"},
+      {0xD3, "O"},
+      {0xDA, "U"},
+      {0xE3, "a"},
+      {0xF5, "o"},
+      {0xD8, "O"},
+      {0xFE, "th"},
+      {0x152, "OE"},
+      {0x133, "ij"},
+      {0x141, "L"},
+      {0x17E, "z"},
+      {0x219, "s"},
+      {0x2013, "-"},
+      {0x2014, "-"},
+      {0x201C, "\""},
+      {0x201E, "\""},
+      {0x2019, "'"},
+      {0x2026, "..."},
+      {0x2009, " "},
+      {0x202F, " "},
+      {0x20AC, "EUR"},
+      {0x2122, "TM"},
+      {0x2022, "\xF9"},  // the bullet as code page
+                         // 437's bullet operator
+      {0x4E2D, ""},
+      {0x1F600, ""},
+      {0x2190, ""},
+      {0xA4, ""},
+      {0x2016, ""},
       {0x180, ""},
   };
   for (const Case& c : cases) {

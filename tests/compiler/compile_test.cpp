@@ -53,6 +53,7 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
       {d + "@end\n", "2:1: @end without @menu"},
       {d + "@menu M\n@topic T\n", "2:1: @menu without @end"},
       {d + "@menu M\n@end now\n", "3:6: @end takes nothing after it"},
+      {d + "@menu M\n@end {}\n", "3:6: @end takes nothing after it"},
       {d + "@intro\n@intro\n", "3:1: a second @intro"},
       {d + "stray text\n", "2:1: text outside an entry (begin one with @topic)"},
       {d + "@topic T\nab" + std::string(1, '\0') + "c\n",
