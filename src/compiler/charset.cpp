@@ -1,6 +1,9 @@
 #include "compiler/charset.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -14,7 +17,64 @@ std::array<int16_t, kTableLimit> buildTable() {
   return table;
 }
 
+// The base letter of every character from U+00C0 to U+017F, '*' where it takes more than one
+// letter (kSpelled) or is no letter. Consulted only for the ones code page 437 lacks.
+constexpr char32_t kFirstLetter = 0xC0;
+constexpr std::string_view kBaseLetters =
+    "AAAAAA*CEEEEIIII"   // U+00C0
+    "DNOOOOO*OUUUUY**"   // U+00D0
+    "aaaaaa*ceeeeiiii"   // U+00E0
+    "dnooooo*ouuuuy*y"   // U+00F0
+    "AaAaAaCcCcCcCcDd"   // U+0100
+    "DdEeEeEeEeEeGgGg"   // U+0110
+    "GgGgHhHhIiIiIiIi"   // U+0120
+    "Ii**JjKkkLlLlLlL"   // U+0130
+    "lLlNnNnNn*NnOoOo"   // U+0140
+    "Oo**RrRrRrSsSsSs"   // U+0150
+    "SsTtTtTtUuUuUuUu"   // U+0160
+    "UuUuWwYyYZzZzZzs";  // U+0170
+
+struct Spelling {
+  char32_t first;
+  char32_t last;
+  std::string_view bytes;
+};
+
+// Sorted, not overlapping.
+constexpr Spelling kSpelled[] = {
+    {0x00A6, 0x00A6, "|"},   {0x00A8, 0x00A8, "\""},  {0x00A9, 0x00A9, "(c)"},
+    {0x00AE, 0x00AE, "(R)"}, {0x00AF, 0x00AF, "-"},   {0x00B3, 0x00B3, "3"},
+    {0x00B4, 0x00B4, "'"},   {0x00B8, 0x00B8, ","},   {0x00B9, 0x00B9, "1"},
+    {0x00BE, 0x00BE, "3/4"}, {0x00C6, 0x00C6, "AE"},  {0x00D7, 0x00D7, "x"},
+    {0x00DE, 0x00DE, "Th"},  {0x00DF, 0x00DF, "ss"},  {0x00E6, 0x00E6, "ae"},
+    {0x00FE, 0x00FE, "th"},  {0x0132, 0x0132, "IJ"},  {0x0133, 0x0133, "ij"},
+    {0x0149, 0x0149, "'n"},  {0x0152, 0x0152, "OE"},  {0x0153, 0x0153, "oe"},
+    {0x0218, 0x0218, "S"},   {0x0219, 0x0219, "s"},   {0x021A, 0x021A, "T"},
+    {0x021B, 0x021B, "t"},   {0x02BC, 0x02BC, "'"},   {0x02C6, 0x02C6, "^"},
+    {0x02DC, 0x02DC, "~"},   {0x2000, 0x200A, " "},   {0x2010, 0x2015, "-"},
+    {0x2018, 0x201B, "'"},   {0x201C, 0x201F, "\""},  {0x2022, 0x2022, "\xF9"},
+    {0x2026, 0x2026, "..."}, {0x202F, 0x202F, " "},   {0x2032, 0x2032, "'"},
+    {0x2033, 0x2033, "\""},  {0x2039, 0x2039, "<"},   {0x203A, 0x203A, ">"},
+    {0x2044, 0x2044, "/"},   {0x20AC, 0x20AC, "EUR"}, {0x2122, 0x2122, "TM"},
+    {0x2212, 0x2212, "-"},
+};
+static_assert([] {
+  for (size_t i = 1; i < std::size(kSpelled); ++i)
+    if (kSpelled[i - 1].last >= kSpelled[i].first) return false;
+  return true;
+}());
+
 }  // namespace
+
+std::string_view transliterationOf(char32_t c) {
+  const Spelling* spelled =
+      std::lower_bound(std::begin(kSpelled), std::end(kSpelled), c,
+                       [](const Spelling& s, char32_t wanted) { return s.last < wanted; });
+  if (spelled != std::end(kSpelled) && spelled->first <= c) return spelled->bytes;
+  if (c < kFirstLetter || c - kFirstLetter >= kBaseLetters.size()) return {};
+  std::string_view letter = kBaseLetters.substr(c - kFirstLetter, 1);
+  return letter == "*" ? std::string_view{} : letter;
+}
 
 const int16_t* cp437SmallTable() {
   static const std::array<int16_t, kTableLimit> table = buildTable();

@@ -15,6 +15,11 @@ int cp437Of(char32_t c);
 // two bytes.
 const int16_t* cp437SmallTable();
 
+// The nearest code page 437 form of c, a character code page 437 lacks, as document bytes: its
+// base letter for Latin letters with marks, an ASCII spelling for quotes, dashes, spaces and a
+// few signs ("EUR" for the euro sign). Empty when there is no sensible one (CJK, emoji, arrows).
+std::string_view transliterationOf(char32_t c);
+
 // Characters (code points) in the first bytes of text, counting malformed bytes as one each.
 int countCharacters(std::string_view text);
 

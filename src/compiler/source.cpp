@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "compiler/charset.h"
 #include "platform/cp437.h"
@@ -33,7 +34,31 @@ struct SourceEntry {
   int parent = -1;  // the enclosing @menu entry, -1 at the top level
   bool hasKey = false, hasSubmenu = false, hasWidth = false, hasLines = false;
   int line = 0;
+  // Where each source line's bytes begin in text, and its line number: text lines map back to
+  // the source for warnings.
+  std::vector<std::pair<size_t, int>> sourceLines;
 };
+
+// The columns of text an entry window shows before it scrolls sideways, for a record width.
+// Mirrors how the viewer sizes the window (app/entry_window.cpp, sizeWindow): a width below 75
+// gives a view of width + 1 cells (one of 0 or less the 21 of the least window); a wider one
+// keeps the full-screen window, whose view has 74.
+int columnsShown(int width) {
+  constexpr int kFullWindowFrom = 75;  // 79 less the view's margins
+  constexpr int kFullWindowColumns = 74;
+  constexpr int kLeastWidth = 21;  // the 25-column window less its margins
+  if (width >= kFullWindowFrom) return kFullWindowColumns;
+  return (width > 0 ? width : kLeastWidth) + 1;
+}
+
+// A character written in its nearest form: how often after the first kTransliterationLines,
+// and where it came first then.
+struct LaterTransliterations {
+  char32_t character = 0;
+  int count = 0;
+  Diagnostic first;
+};
+constexpr int kTransliterationLines = 10;
 
 // One option of a directive: name[=value], and where it stands on the line.
 struct Option {
@@ -61,11 +86,13 @@ std::string formatCount(size_t n) {
 }
 
 struct Parser {
-  Parser(std::string_view text, std::string_view name, Diagnostics& notes, CompiledDocument& result)
-      : source(text), file(name), warnings(notes), out(result) {}
+  Parser(std::string_view text, std::string_view name, const CompileOptions& how,
+         Diagnostics& notes, CompiledDocument& result)
+      : source(text), file(name), options(how), warnings(notes), out(result) {}
 
   std::string_view source;
   std::string_view file;
+  CompileOptions options;
   Diagnostic error;       // the fault that stopped the parser
   Diagnostics& warnings;  // what it let pass
   std::string_view line;
@@ -78,8 +105,11 @@ struct Parser {
   bool haveHeaderKey[kSpecialKinds] = {};
   int16_t headerKey[kSpecialKinds] = {};
   int specialEntry[kSpecialKinds] = {-1, -1, -1, -1};
+  bool haveColour = false;
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
+  int transliterations = 0;
+  std::vector<LaterTransliterations> laterTransliterations;
 
   // A diagnostic at byte at of line lineNo (at counts only on the current line).
   Diagnostic diagnosticAt(Severity severity, int lineNo, size_t at, std::string message) const {
@@ -87,6 +117,9 @@ struct Parser {
     return {severity, std::string(file), lineNo, column, std::move(message)};
   }
   bool fail(size_t at, std::string message) { return failAt(lineNumber, at, std::move(message)); }
+  void warn(size_t at, std::string message) {
+    warnings.push_back(diagnosticAt(Severity::Warning, lineNumber, at, std::move(message)));
+  }
   bool failAt(int lineNo, size_t at, std::string message) {
     error = diagnosticAt(Severity::Error, lineNo, at, std::move(message));
     return false;
@@ -97,15 +130,21 @@ struct Parser {
   bool handleTextLine(size_t from);
   bool handleDirective();
   bool finishEntry();
+  void warnWideLines(const SourceEntry& entry);
   bool startEntry(Special special, bool isMenu, const DirectiveParts& parts);
+  bool entryOptions(SourceEntry& entry, const std::vector<Option>& list);
   bool entryOption(SourceEntry& entry, const Option& option);
   bool headerOption(const Option& option);
+  bool colourDirective(const DirectiveParts& parts);
   bool finish();
   bool assignKeys();
+  void summariseTransliterations();
 
   bool convert(size_t from, size_t to, bool inTitle, std::string& text, bool* joinNext);
+  bool unknownCharacter(size_t& i, std::string& text);
   bool escape(size_t& i, size_t to, bool inTitle, std::string& text, bool* joinNext);
-  void splitDirective(size_t from, DirectiveParts& parts);
+  bool splitDirective(size_t from, DirectiveParts& parts);
+  bool splitOptions(size_t open, size_t close, DirectiveParts& parts);
   bool titleBytes(const DirectiveParts& parts, size_t limit, std::string& title);
   bool number(const Option& option, long least, long most, long& value);
 };
@@ -145,6 +184,7 @@ bool Parser::handleTextLine(size_t from) {
   std::string& text = entries[current].text;
   text.append(pendingEmptyLines, '\n');
   pendingEmptyLines = 0;
+  entries[current].sourceLines.emplace_back(text.size(), lineNumber);
   bool joinNext = false;
   if (!convert(from, line.size(), false, text, &joinNext)) return false;
   if (!joinNext) text += '\n';
@@ -191,19 +231,71 @@ bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bo
       std::snprintf(hex, sizeof hex, "control character U+%04X; write it as \\x%02X", c, c);
       return fail(i, hex);
     }
-    int length = 1;
-    int32_t u = decodeUtf8(line, i, length);
-    if (u < 0) return fail(i, "malformed UTF-8");
-    int b = cp437Of(static_cast<char32_t>(u));
-    if (b < 0) {
-      std::snprintf(hex, sizeof hex, "' (U+%04X) has no code page 437 form",
-                    static_cast<unsigned>(u));
-      return fail(i, "'" + std::string(line.substr(i, length)) + hex);
-    }
-    text += static_cast<char>(b);
-    i += length;
+    if (!unknownCharacter(i, text)) return false;
   }
   return true;
+}
+
+// "'c' (U+NNNN)", how diagnostics name the character of length bytes at line[at].
+std::string characterName(std::string_view line, size_t at, int length, char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(c));
+  return "'" + std::string(line.substr(at, length)) + "'" + code;
+}
+
+// How messages show the bytes of a transliteration.
+std::string spelledOut(std::string_view bytes) {
+  if (bytes == " ") return "a space";
+  std::string shown;
+  for (char b : bytes)
+    if (!appendUtf8Of(static_cast<uint8_t>(b), shown)) shown += '?';
+  return shown;
+}
+
+// Pre: line[i] starts a character that is neither ASCII text nor a two-byte character code page
+// 437 holds. Converts it, or fails; i moves past it.
+bool Parser::unknownCharacter(size_t& i, std::string& text) {
+  int length = 1;
+  int32_t u = decodeUtf8(line, i, length);
+  if (u < 0) return fail(i, "malformed UTF-8");
+  auto c = static_cast<char32_t>(u);
+  if (int b = cp437Of(c); b >= 0) {
+    text += static_cast<char>(b);
+    i += length;
+    return true;
+  }
+  std::string name = characterName(line, i, length, c);
+  std::string_view nearest = transliterationOf(c);
+  if (nearest.empty()) return fail(i, name + " has no code page 437 form");
+  std::string spelled = spelledOut(nearest);
+  if (!options.transliterate)
+    return fail(i, name + " has no code page 437 form; --transliterate writes it as " + spelled);
+  std::string written = name + " written as " + spelled;
+  if (++transliterations <= kTransliterationLines) {
+    warn(i, written);
+  } else {
+    auto later = std::find_if(laterTransliterations.begin(), laterTransliterations.end(),
+                              [c](const LaterTransliterations& l) { return l.character == c; });
+    if (later == laterTransliterations.end()) {
+      laterTransliterations.push_back(
+          {c, 0, diagnosticAt(Severity::Warning, lineNumber, i, written)});
+      later = laterTransliterations.end() - 1;
+    }
+    ++later->count;
+  }
+  text += nearest;
+  i += length;
+  return true;
+}
+
+// One line for each kind of character transliterated after the first lines: where it came
+// first then, and how often.
+void Parser::summariseTransliterations() {
+  for (LaterTransliterations& later : laterTransliterations) {
+    if (later.count > 1)
+      later.first.message += " here and " + std::to_string(later.count - 1) + " more times";
+    warnings.push_back(std::move(later.first));
+  }
 }
 
 int hexDigit(char c) {
@@ -266,39 +358,55 @@ bool Parser::escape(size_t& i, size_t to, bool inTitle, std::string& text, bool*
   }
 }
 
-void Parser::splitDirective(size_t from, DirectiveParts& parts) {
-  size_t end = line.size();
-  while (end > from && isBlank(line[end - 1])) --end;
-  size_t titleEnd = end;
-  if (end > from && line[end - 1] == '}') {
-    size_t open = line.rfind('{', end - 1);
-    if (open != std::string_view::npos && open >= from) {
-      titleEnd = open;
-      size_t i = open + 1;
-      while (i < end - 1) {
-        while (i < end - 1 && (isBlank(line[i]) || line[i] == ',')) ++i;
-        size_t tokenEnd = i;
-        while (tokenEnd < end - 1 && !isBlank(line[tokenEnd]) && line[tokenEnd] != ',') ++tokenEnd;
-        if (tokenEnd == i) break;
-        Option option;
-        option.at = i;
-        std::string_view token = line.substr(i, tokenEnd - i);
-        size_t equals = token.find('=');
-        option.name = token.substr(0, equals);
-        if (equals != std::string_view::npos) {
-          option.hasValue = true;
-          option.value = token.substr(equals + 1);
-        }
-        parts.options.push_back(option);
-        i = tokenEnd;
-      }
-    }
+// The title runs to the first {, which opens the options; their } ends the line.
+bool Parser::splitDirective(size_t from, DirectiveParts& parts) {
+  size_t titleEnd = line.find('{', from);
+  if (titleEnd != std::string_view::npos) {
+    size_t close = line.find('}', titleEnd);
+    if (close == std::string_view::npos)
+      return fail(titleEnd, "unclosed {: the options end with } (a title writes { as \\x7B)");
+    size_t after = line.find_first_not_of(" \t", close + 1);
+    if (after != std::string_view::npos)
+      return fail(after, "text after the options: their } ends the line");
+    if (!splitOptions(titleEnd, close, parts)) return false;
+  } else {
+    titleEnd = line.size();
   }
   size_t titleStart = from;
   while (titleStart < titleEnd && isBlank(line[titleStart])) ++titleStart;
   while (titleEnd > titleStart && isBlank(line[titleEnd - 1])) --titleEnd;
   parts.title = line.substr(titleStart, titleEnd - titleStart);
   parts.titleAt = titleStart;
+  return true;
+}
+
+// Pre: line[open] is the options' {, line[close] their }.
+bool Parser::splitOptions(size_t open, size_t close, DirectiveParts& parts) {
+  auto separates = [](char c) { return isBlank(c) || c == ','; };
+  size_t i = open + 1;
+  while (i < close) {
+    if (separates(line[i])) {
+      ++i;
+      continue;
+    }
+    size_t tokenEnd = i;
+    while (tokenEnd < close && !separates(line[tokenEnd])) ++tokenEnd;
+    std::string_view token = line.substr(i, tokenEnd - i);
+    if (size_t brace = token.find('{'); brace != std::string_view::npos)
+      return fail(i + brace, "a second { inside the options; they end with }");
+    Option option;
+    option.at = i;
+    size_t equals = token.find('=');
+    if (equals == 0) return fail(i, "an option name before =");
+    option.name = token.substr(0, equals);
+    if (equals != std::string_view::npos) {
+      option.hasValue = true;
+      option.value = token.substr(equals + 1);
+    }
+    parts.options.push_back(option);
+    i = tokenEnd;
+  }
+  return true;
 }
 
 bool Parser::titleBytes(const DirectiveParts& parts, size_t limit, std::string& title) {
@@ -337,6 +445,17 @@ bool Parser::number(const Option& option, long least, long most, long& value) {
     return fail(option.at, "option " + name + " must lie between " + std::to_string(least) +
                                " and " + std::to_string(most));
   return true;
+}
+
+// The American spelling names the same option.
+std::string_view canonicalName(std::string_view name) {
+  return name == "framecolor" ? "framecolour" : name;
+}
+
+std::string hexText(long value) {
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "0x%lX", static_cast<unsigned long>(value));
+  return hex;
 }
 
 bool Parser::headerOption(const Option& option) {
@@ -384,6 +503,10 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
   }
   if (name == "flags" || name == "text" || name == "frameattr" || name == "lines") {
     if (!number(option, 0, kWordMost, v)) return false;
+    // The status line takes the whole word (its high byte holds writer options).
+    if (name == "text" && v > kByteMost && entry.special != Special::Status)
+      warn(option.at, "text=" + hexText(v) +
+                          " is more than a colour (0 to 0xFF); the viewer uses its low byte only");
     uint16_t word = static_cast<uint16_t>(v);
     if (name == "flags") r.flags |= word;
     if (name == "text") r.textAttribute = word;
@@ -399,6 +522,9 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
   if (name == "width" || name == "key" || name == "submenu") {
     if (!number(option, kSignedWordLeast, kSignedWordMost, v)) return false;
     int16_t word = static_cast<int16_t>(v);
+    if (name == "width" && word <= 0)
+      warn(option.at, "width=" + std::to_string(word) +
+                          " leaves the text no room; the viewer opens its least window instead");
     if (name == "width") r.width = word, entry.hasWidth = true;
     if (name == "key") r.menuKey = word, entry.hasKey = true;
     if (name == "submenu") r.submenuKey = word, entry.hasSubmenu = true;
@@ -416,6 +542,65 @@ bool Parser::finishEntry() {
     return failAt(entry.line, 0,
                   "the text of this entry is " + formatCount(entry.text.size()) +
                       " bytes long; an entry holds at most " + formatCount(kMaxTextLength));
+  // The status entry is painted on the screen's bottom rows, not in an entry window.
+  if (entry.special != Special::Status) warnWideLines(entry);
+  return true;
+}
+
+int lineColumns(std::string_view line) {
+  return computeTextWidth(line) - 1;
+}
+
+// A warning for each text line its window cannot show whole, at the source line where it runs
+// out of room (a line joined with \ may begin further up).
+void Parser::warnWideLines(const SourceEntry& entry) {
+  std::string_view text = entry.text;
+  int width = entry.hasWidth ? entry.record.width : std::min(computeTextWidth(text), kMaxWidth);
+  int shown = columnsShown(width);
+  const auto& starts = entry.sourceLines;
+  if (starts.empty()) return;  // no text line came from the source
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = std::min(text.find('\n', begin), text.size());
+    int columns = lineColumns(text.substr(begin, end - begin));
+    if (columns > shown) {
+      // The source lines that make up this text line: the one it begins in, and those joined
+      // to it; the columns before each of them only grow.
+      auto first = std::upper_bound(starts.begin(), starts.end(),
+                                    std::pair{begin, std::numeric_limits<int>::max()});
+      if (first != starts.begin()) --first;
+      auto last = std::lower_bound(first, starts.end(), std::pair{end, 0});
+      auto after = std::partition_point(first + 1, std::max(first + 1, last), [&](const auto& s) {
+        return lineColumns(text.substr(begin, s.first - begin)) <= shown;
+      });
+      warnings.push_back({Severity::Warning, std::string(file), (after - 1)->second, 0,
+                          "a text line " + std::to_string(columns) +
+                              " columns wide; its entry window shows " + std::to_string(shown) +
+                              " and scrolls sideways for the rest"});
+    }
+    begin = end + 1;
+  }
+}
+
+bool Parser::entryOptions(SourceEntry& entry, const std::vector<Option>& list) {
+  std::set<std::string_view> given;
+  const Option* wholeFrame = nullptr;  // frameattr
+  const Option* framePart = nullptr;   // an option that sets a part of it
+  for (const Option& option : list) {
+    if (!entryOption(entry, option)) return false;
+    std::string_view name = canonicalName(option.name);
+    if (!given.insert(name).second)
+      return fail(option.at, "option " + std::string(option.name) + " given twice");
+    bool part = name == "framecolour" || name == "zoom" || name == "fullright" || name == "shadow";
+    if (name == "frameattr") wholeFrame = &option;
+    if (part && !framePart) framePart = &option;
+    if (wholeFrame && framePart)
+      return fail(option.at,
+                  "frameattr is the whole frame attribute: leave out framecolour, "
+                  "zoom, fullright and shadow");
+  }
+  if ((entry.record.frameAttribute & FrameColourBits) == 0 && entry.record.frameAttribute &&
+      !given.contains("framecolour") && !wholeFrame)
+    return fail(0, "zoom, fullright and shadow need a frame colour (framecolour=0xNN)");
   return true;
 }
 
@@ -433,15 +618,10 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
   std::string title;
   if (!titleBytes(parts, kEntryTitleSize - 1, title)) return false;
   setTitle(entry.record.title, kEntryTitleSize, title);
-  bool hadFrameColour = false;
-  for (const Option& option : parts.options) {
-    if (!entryOption(entry, option)) return false;
-    hadFrameColour |=
-        option.name == "framecolour" || option.name == "framecolor" || option.name == "frameattr";
-  }
-  if ((entry.record.frameAttribute & FrameColourBits) == 0 && entry.record.frameAttribute &&
-      !hadFrameColour)
-    return fail(0, "zoom, fullright and shadow need a frame colour (framecolour=0xNN)");
+  if (!entryOptions(entry, parts.options)) return false;
+  if (parts.title.empty() && special == Special::None)
+    warn(parts.titleAt, std::string(isMenu ? "@menu" : "@topic") +
+                            " without a title: its row in the menu is blank");
   if (isMenu && entry.hasSubmenu && entry.record.submenuKey == 0)
     return fail(0, "a @menu cannot have submenu key 0");
   if (special != Special::None) specialEntry[kind] = static_cast<int>(entries.size());
@@ -456,8 +636,17 @@ bool Parser::handleDirective() {
   while (nameEnd < line.size() && !isBlank(line[nameEnd]) && line[nameEnd] != '{') ++nameEnd;
   std::string_view name = line.substr(1, nameEnd - 1);
   if (!finishEntry()) return false;
+  if (name.empty())
+    return fail(0, "a directive name after @ (a text line that starts with @ is written @@)");
+  if (name == "end") {
+    size_t after = line.find_first_not_of(" \t", nameEnd);
+    if (after != std::string_view::npos) return fail(after, "@end takes nothing after it");
+    if (openMenus.empty()) return fail(0, "@end without @menu");
+    openMenus.pop_back();
+    return true;
+  }
   DirectiveParts parts;
-  splitDirective(nameEnd, parts);
+  if (!splitDirective(nameEnd, parts)) return false;
 
   if (name == "document") {
     if (haveDocument) return fail(0, "a second @document");
@@ -465,25 +654,15 @@ bool Parser::handleDirective() {
     std::string title;
     if (!titleBytes(parts, kDocumentTitleSize - 1, title)) return false;
     setTitle(out.header.title, kDocumentTitleSize, title);
-    for (const Option& option : parts.options)
+    std::set<std::string_view> given;
+    for (const Option& option : parts.options) {
       if (!headerOption(option)) return false;
+      if (!given.insert(option.name).second)
+        return fail(option.at, "option " + std::string(option.name) + " given twice");
+    }
     return true;
   }
-  if (name == "colour" || name == "color") {
-    Option value{"@colour", parts.title, true, parts.titleAt};
-    long v = 0;
-    if (!parts.options.empty()) return fail(parts.options[0].at, "@colour takes no options");
-    if (!number(value, 0, kWordMost, v)) return false;
-    out.header.screenAttribute = static_cast<uint16_t>(v);
-    return true;
-  }
-  if (name == "end") {
-    if (!parts.title.empty() || !parts.options.empty())
-      return fail(parts.titleAt, "@end takes nothing after it");
-    if (openMenus.empty()) return fail(0, "@end without @menu");
-    openMenus.pop_back();
-    return true;
-  }
+  if (name == "colour" || name == "color") return colourDirective(parts);
   constexpr std::pair<std::string_view, Special> kEntries[] = {{"topic", Special::None},
                                                                {"menu", Special::None},
                                                                {"intro", Special::Intro},
@@ -492,6 +671,21 @@ bool Parser::handleDirective() {
   for (auto [directive, special] : kEntries)
     if (name == directive) return startEntry(special, name == "menu", parts);
   return fail(0, "unknown directive @" + std::string(name));
+}
+
+bool Parser::colourDirective(const DirectiveParts& parts) {
+  if (haveColour) return fail(0, "a second @colour");
+  haveColour = true;
+  Option value{"@colour", parts.title, true, parts.titleAt};
+  long v = 0;
+  if (!parts.options.empty()) return fail(parts.options[0].at, "@colour takes no options");
+  if (!number(value, 0, kWordMost, v)) return false;
+  if (v > kByteMost)
+    warn(parts.titleAt,
+         "@colour " + hexText(v) +
+             " is more than a colour (0 to 0xFF); the viewer uses its low byte only");
+  out.header.screenAttribute = static_cast<uint16_t>(v);
+  return true;
 }
 
 bool Parser::assignKeys() {
@@ -539,6 +733,7 @@ bool Parser::finish() {
   ++lineNumber;
   line = {};
   if (!finishEntry()) return false;
+  summariseTransliterations();
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
   if (!assignKeys()) return false;
@@ -556,10 +751,17 @@ bool Parser::finish() {
 }  // namespace
 
 CompiledDocument compileSource(std::string_view source, std::string_view file,
-                               Diagnostics& warnings) {
+                               Diagnostics& warnings, const CompileOptions& options) {
   CompiledDocument out;
-  Parser parser(source, file, warnings, out);
-  if (!parser.run()) throw ToolError(std::move(parser.error));
+  size_t before = warnings.size();
+  Parser parser(source, file, options, warnings, out);
+  bool compiled = parser.run();
+  // Wide lines are found when their entry ends, the summaries at the end of the source.
+  std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return std::pair{a.line, a.column} < std::pair{b.line, b.column};
+                   });
+  if (!compiled) throw ToolError(std::move(parser.error));
   return out;
 }
 

@@ -17,10 +17,17 @@ struct CompiledDocument {
   std::vector<std::string> texts;
 };
 
+// How a source is read, beyond what the source says.
+struct CompileOptions {
+  // A character code page 437 lacks takes its nearest form (transliterationOf), with a warning,
+  // instead of being an error.
+  bool transliterate = false;
+};
+
 // Compiles source, the text of file (the name its diagnostics carry). The first fault throws
-// ToolError at its line and column; warnings go to warnings.
+// ToolError at its line and column; warnings go to warnings, in source order.
 CompiledDocument compileSource(std::string_view source, std::string_view file,
-                               Diagnostics& warnings);
+                               Diagnostics& warnings, const CompileOptions& options = {});
 
 // The document's bytes.
 std::string layOutDocument(const CompiledDocument& document);

@@ -42,7 +42,7 @@ constexpr const char* kMainHelp =
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
 constexpr const char* kBuildHelp =
-    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH]\n"
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--transliterate]\n"
     "\n"
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document.\n"
@@ -51,7 +51,10 @@ constexpr const char* kBuildHelp =
     "               the link's target); a device or FIFO is written into; never SOURCE\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
     "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it\n"
-    "               (default: selfdoc-stub beside selfdoc)\n";
+    "               (default: selfdoc-stub beside selfdoc)\n"
+    "  --transliterate\n"
+    "               give characters code page 437 lacks their nearest form (A for an accented\n"
+    "               A, EUR for the euro sign), with a warning, instead of an error\n";
 
 constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
@@ -90,6 +93,7 @@ struct Arguments {
   std::string output;
   std::string stub;
   bool docOnly = false;
+  bool transliterate = false;
   bool help = false;
 };
 
@@ -125,8 +129,8 @@ auto reportingWarnings(Step step) {
   }
 }
 
-// Options a command accepts: -o, --doc-only, --stub; anyDash takes other "-" words as arguments
-// (the viewer's switch may be -S).
+// Options a command accepts: -o; --doc-only, --stub, --transliterate (stub); anyDash takes other
+// "-" words as arguments (the viewer's switch may be -S).
 struct Accepts {
   bool output = false;
   bool stub = false;
@@ -149,6 +153,8 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
       args.stub = value();
     } else if (accepts.stub && a == "--doc-only") {
       args.docOnly = true;
+    } else if (accepts.stub && a == "--transliterate") {
+      args.transliterate = true;
     } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
       throw UsageError("unknown option " + std::string(a));
     } else {
@@ -172,8 +178,10 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
-  CompiledDocument document = reportingWarnings(
-      [&](Diagnostics& warnings) { return compileSource(readWholeFile(path), path, warnings); });
+  CompileOptions options{.transliterate = args.transliterate};
+  CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
+    return compileSource(readWholeFile(path), path, warnings, options);
+  });
   std::string stub;
   if (!args.docOnly) {
     std::optional<std::string> image = readViewerImage(stubPath);

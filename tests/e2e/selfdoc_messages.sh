@@ -20,6 +20,19 @@ printf '@document Bad\n@topic T {print}\nfine\n\\q here\n' >bad.sdoc
 printf '@document D\n@topic T {print bold}\n' >option.sdoc
 printf '@document D\n@menu M\n@topic T\n' >open.sdoc
 printf '@topic T\n' >nodoc.sdoc
+# source NAME LINES: NAME.sdoc, a @document line and then LINES.
+source() { printf '@document D\n%b' "$2" >"$1.sdoc"; }
+source brace '@topic A {print\n'
+source after '@topic A {print} save\n'
+source directive '@chapter One\n'
+source number '@topic A {text=red}\n'
+source range '@topic A {framecolour=0x100}\n'
+source lines '@topic A {lines=-1}\n'
+source twice '@topic A {width=5 width=6}\n'
+source accents '@topic \xc3\x81rbol\n\xe2\x80\x9cs\xc3\xad\xe2\x80\x9d \xe2\x80\x93 5 \xe2\x82\xac\n'
+source emoji '@topic T\n\xf0\x9f\x98\x80\n'
+source wide "@topic T\n$(printf '%075d' 0)\n"
+source narrow '@topic T {width=0}\nx\n'
 "$selfdoc" build good.sdoc --doc-only -o good.doc || fail "cannot build the fixture"
 cp good.doc reserved.doc
 poke reserved.doc 120                              # the header's reserved field
@@ -86,6 +99,37 @@ check 1 'selfdoc: bad.sdoc:4:1: unknown escape \q' build bad.sdoc -o x
 check 1 'selfdoc: option.sdoc:2:17: unknown option "bold"' build option.sdoc -o x
 check 1 "selfdoc: open.sdoc:2:1: @menu without @end" build open.sdoc -o x
 check 1 "selfdoc: nodoc.sdoc:1:1: the source has no @document line" build nodoc.sdoc -o x
+check 1 'selfdoc: brace.sdoc:2:10: unclosed {: the options end with } (a title writes { as \x7B)' \
+  build brace.sdoc -o x
+check 1 "selfdoc: after.sdoc:2:18: text after the options: their } ends the line" build after.sdoc -o x
+check 1 "selfdoc: directive.sdoc:2:1: unknown directive @chapter" build directive.sdoc -o x
+check 1 'selfdoc: number.sdoc:2:11: option text takes a number, not "red"' build number.sdoc -o x
+check 1 "selfdoc: range.sdoc:2:11: option framecolour must lie between 0 and 255" \
+  build range.sdoc -o x
+check 1 "selfdoc: lines.sdoc:2:11: option lines must lie between 0 and 65535" build lines.sdoc -o x
+check 1 "selfdoc: twice.sdoc:2:19: option width given twice" build twice.sdoc -o x
+check 1 "selfdoc: accents.sdoc:2:8: 'Á' (U+00C1) has no code page 437 form; --transliterate \
+writes it as A" build accents.sdoc -o x
+check 1 "selfdoc: emoji.sdoc:3:1: '😀' (U+1F600) has no code page 437 form" \
+  build emoji.sdoc -o x --transliterate
+check 0 "selfdoc: accents.sdoc:2:8: 'Á' (U+00C1) written as A
+selfdoc: accents.sdoc:3:1: '“' (U+201C) written as \"
+selfdoc: accents.sdoc:3:4: '”' (U+201D) written as \"
+selfdoc: accents.sdoc:3:6: '–' (U+2013) written as -
+selfdoc: accents.sdoc:3:10: '€' (U+20AC) written as EUR" \
+  build accents.sdoc --doc-only -o accents.doc --transliterate
+"$selfdoc" extract accents.doc -o - >accents.back 2>&1
+printf '@document D\n\n@topic Arbol\n"s\xc3\xad" - 5 EUR\n' | cmp -s - accents.back ||
+  fail "the transliterated document holds $(cat accents.back)"
+check 0 "selfdoc: wide.sdoc:3: a text line 75 columns wide; its entry window shows 74 and \
+scrolls sideways for the rest" build wide.sdoc -o x
+check 0 "selfdoc: narrow.sdoc:2:11: width=0 leaves the text no room; the viewer opens its least \
+window instead" build narrow.sdoc -o x
+# A failed build leaves the file it would have replaced as it was.
+cp good.doc kept.doc
+check 1 "selfdoc: brace.sdoc:2:10: unclosed {: the options end with } (a title writes { as \x7B)" \
+  build brace.sdoc --doc-only -o kept.doc
+cmp -s good.doc kept.doc || fail "a failed build changed kept.doc"
 check 1 "selfdoc: nostub: $missing (give the viewer with --stub PATH)" \
   build good.sdoc -o x --stub nostub
 notstub="not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)"
