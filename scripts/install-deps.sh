@@ -4,7 +4,8 @@ set -euo pipefail
 # clang builds the sanitizer run of the tests (libclang-rt-14-dev: its ASan/UBSan runtime);
 # clang-format and clang-tidy are the checks of scripts/lint.sh.
 packages=(g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build libgtest-dev
-          libgmock-dev libbenchmark-dev tmux ghostscript cups-daemon cups-client less file python3)
+          libgmock-dev libbenchmark-dev tmux ghostscript cups-daemon cups-client less file python3
+          tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
