@@ -6,7 +6,7 @@ set -euo pipefail
 # which finds the Debian package's dependencies.
 packages=(g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build libgtest-dev
           libgmock-dev libbenchmark-dev tmux ghostscript cups-daemon cups-client less file python3
-          strace time dpkg-dev)
+          strace time dpkg-dev tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

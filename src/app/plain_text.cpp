@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "app/document.h"
-#include "app/topics_menu.h"
+#include "app/menu_walk.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -19,13 +18,8 @@ constexpr char kEntryRule = '-';
 
 struct PlainWalk {
   PlainTextSink sink;
-  std::vector<uint8_t> menuWritten = std::vector<uint8_t>(65536, 0);  // by menu key
   bool anyBlock = false;
 };
-
-uint8_t& menuWritten(PlainWalk& walk, int16_t key) {
-  return walk.menuWritten[static_cast<uint16_t>(key)];
-}
 
 // One block of the output; blocks are kept apart by an empty line. Empty blocks are left out.
 void putBlock(PlainWalk& walk, std::string_view block) {
@@ -48,49 +42,25 @@ std::string heading(std::string_view title, char rule) {
   return out;
 }
 
-// A text read from the document (freed here) in reading form, without the line feeds at its
-// end and with one line feed after it; empty when there is no text.
-std::string readingBody(char* text) {
+// A text in reading form, without the line feeds at its end and with one line feed after it;
+// empty when there is no text.
+std::string readingBody(std::string_view text) {
   std::string out;
-  if (!text) return out;
   appendReadingText(out, text);
-  std::free(text);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   if (!out.empty()) out += '\n';
   return out;
 }
 
-void putEntry(PlainWalk& walk, const EntryRecord& record) {
+void putEntry(void* context, const EntryRecord& record, std::string_view text) {
+  auto& walk = *static_cast<PlainWalk*>(context);
   std::string title = heading(recordTitle(record), kEntryRule);
-  std::string body = readingBody(readEntryText(record));
+  std::string body = readingBody(text);
   putBlock(walk, title.empty() || body.empty() ? title + body : title + "\n" + body);
 }
 
-// The menu's records in file order, read before any submenu is walked, as the menus do.
-std::vector<EntryRecord> menuRecords(int16_t key) {
-  std::vector<EntryRecord> records;
-  RecordTable table = openEntryTable();
-  EntryRecord record;
-  for (int i = 0; i < entryCount && readTableRecord(table, i, record); ++i) {
-    if (record.menuKey == key) records.push_back(record);
-  }
-  closeRecordTable(table);
-  return records;
-}
-
-// depth: the submenus open above this menu in the viewer. A submenu the viewer would not open,
-// or one already written (submenus that lead back to themselves), is left out.
-void putMenu(PlainWalk& walk, int16_t key, int depth) {
-  for (const EntryRecord& record : menuRecords(key)) {
-    if (record.submenuKey == 0) {
-      putEntry(walk, record);
-      continue;
-    }
-    if (depth >= kMaxSubmenuDepth || menuWritten(walk, record.submenuKey)) continue;
-    menuWritten(walk, record.submenuKey) = 1;
-    putBlock(walk, heading(recordTitle(record), kMenuRule));
-    putMenu(walk, record.submenuKey, depth + 1);
-  }
+void putMenuTitle(void* context, const EntryRecord& record) {
+  putBlock(*static_cast<PlainWalk*>(context), heading(recordTitle(record), kMenuRule));
 }
 
 }  // namespace
@@ -115,8 +85,9 @@ void writePlainText(PlainTextSink sink) {
   PlainWalk walk{sink};
   putBlock(walk, heading(headerTitle(documentHeader), kDocumentRule));
   EntryRecord intro;
-  if (documentHeader.introKey)
-    putBlock(walk, readingBody(findEntryByKey(documentHeader.introKey, intro)));
-  menuWritten(walk, 0) = 1;
-  putMenu(walk, 0, 0);
+  char* introText =
+      documentHeader.introKey ? findEntryByKey(documentHeader.introKey, intro) : nullptr;
+  if (introText) putBlock(walk, readingBody(introText));
+  std::free(introText);
+  walkMenus({&walk, putEntry, putMenuTitle});
 }

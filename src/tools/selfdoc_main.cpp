@@ -1,17 +1,24 @@
 // selfdoc, the author's tool: build, view, dump and extract compiled documents.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/document.h"
+#include "app/menu_walk.h"
 #include "app/plain_text.h"
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
 #include "compiler/document_file.h"
 #include "compiler/extract.h"
 #include "compiler/files.h"
+#include "compiler/html_page.h"
+#include "compiler/markdown_text.h"
+#include "compiler/outline.h"
 #include "compiler/source.h"
 #include "doc/format.h"
 #include "doc/version.h"
@@ -37,7 +44,7 @@ constexpr const char* kMainHelp =
     "  view FILE [S]           show the document in FILE (S: draw over the screen as it is)\n"
     "  dump FILE               print the document's header and entry records as a table\n"
     "  extract FILE -o SOURCE  turn the document in FILE back into source\n"
-    "  export FILE --text      write the document as plain UTF-8 text\n"
+    "  export FILE --text      write the document as plain text (or --html, --markdown)\n"
     "\n"
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
@@ -77,16 +84,19 @@ constexpr const char* kExtractHelp =
     "that source gives the document again, byte for byte, for every document selfdoc built.\n";
 
 constexpr const char* kExportHelp =
-    "usage: selfdoc export FILE --text [-o OUT]\n"
+    "usage: selfdoc export FILE (--text | --html | --markdown) [-o OUT]\n"
     "\n"
-    "Writes the document in FILE as plain UTF-8 text, the same text the document itself writes\n"
-    "when its output is not a terminal: the title, the intro, then every topic under its title\n"
-    "in the order of the topics menu, submenus in place. Colour and highlight marks are left\n"
-    "out; the status line and the editing help are not part of it.\n"
+    "Writes the document in FILE in another form: the title, the intro, then every topic under\n"
+    "its title in the order of the topics menu, submenus in place. The status line and the\n"
+    "editing help are not part of it.\n"
     "\n"
-    "  --text  plain text (the one form there is so far)\n"
-    "  -o OUT  the file to write (replaced only once it is complete; default and -: standard\n"
-    "          output)\n";
+    "  --text      plain UTF-8 text, the same text the document itself writes when its output\n"
+    "              is not a terminal; colour and highlight marks are left out\n"
+    "  --html      one self-contained HTML page: the menus as links, each topic in its\n"
+    "              window's colours, a search box (the page reads without scripts too)\n"
+    "  --markdown  Markdown: a heading per topic and menu, the texts as code blocks\n"
+    "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
+    "              standard output)\n";
 
 struct Arguments {
   std::vector<std::string> positional;
@@ -242,10 +252,67 @@ void appendToString(void* context, const char* bytes, size_t count) {
   static_cast<std::string*>(context)->append(bytes, count);
 }
 
-// The text comes from the viewer's own code, so it is the text a document piped into a file
-// gives.
+// Builds an Outline from the viewer's menu walk: open holds the item lists being filled, the
+// innermost last.
+struct OutlineReader {
+  Outline outline;
+  std::vector<std::vector<OutlineItem>*> open{&outline.items};
+
+  static void entry(void* context, const EntryRecord& record, std::string_view text) {
+    auto& reader = *static_cast<OutlineReader*>(context);
+    reader.open.back()->push_back(
+        {std::string(recordTitle(record)), std::string(text), textColour(record), false, {}});
+  }
+  static void openMenu(void* context, const EntryRecord& record) {
+    auto& reader = *static_cast<OutlineReader*>(context);
+    reader.open.back()->push_back({std::string(recordTitle(record)), {}, 0, true, {}});
+    reader.open.push_back(&reader.open.back()->back().items);
+  }
+  static void closeMenu(void* context) { static_cast<OutlineReader*>(context)->open.pop_back(); }
+  // Only the colour byte: the bits above it are window options.
+  static uint8_t textColour(const EntryRecord& record) {
+    return static_cast<uint8_t>(record.textAttribute & 0xFF);
+  }
+};
+
+Outline readOutline() {
+  OutlineReader reader;
+  reader.outline.title = headerTitle(documentHeader);
+  reader.outline.titleAttribute = static_cast<uint8_t>(documentHeader.screenAttribute & 0xFF);
+  EntryRecord intro;
+  if (char* text =
+          documentHeader.introKey ? findEntryByKey(documentHeader.introKey, intro) : nullptr) {
+    reader.outline.intro = text;
+    reader.outline.introAttribute = OutlineReader::textColour(intro);
+    std::free(text);
+  }
+  walkMenus({&reader, OutlineReader::entry, OutlineReader::openMenu, OutlineReader::closeMenu});
+  return std::move(reader.outline);
+}
+
+enum class ExportForm { Text, Html, Markdown };
+
+// The one form named among the words; the others stay.
+ExportForm takeExportForm(std::vector<std::string>& words) {
+  constexpr std::pair<std::string_view, ExportForm> kForms[] = {
+      {"--text", ExportForm::Text},
+      {"--html", ExportForm::Html},
+      {"--markdown", ExportForm::Markdown}};
+  std::optional<ExportForm> form;
+  size_t named = 0;
+  for (const auto& [option, value] : kForms) {
+    size_t count = std::erase(words, option);
+    if (count > 0) form = value;
+    named += count;
+  }
+  if (named != 1) throw UsageError("export needs one of --text, --html and --markdown");
+  return *form;
+}
+
+// The plain text comes from the viewer's own code, so it is the text a document piped into a
+// file gives; the other forms are made from the same walk through the menus.
 int exportDocument(Arguments args) {
-  if (std::erase(args.positional, "--text") == 0) throw UsageError("export needs --text");
+  ExportForm form = takeExportForm(args.positional);
   for (const std::string& word : args.positional)
     if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
   bool toFile = !args.output.empty() && args.output != "-";
@@ -255,7 +322,12 @@ int exportDocument(Arguments args) {
   const std::string& path = args.positional[0];
   if (!openDocument(path.c_str())) throw ToolError(path, "no document in the file");
   std::string text;
-  writePlainText({appendToString, &text});
+  if (form == ExportForm::Text)
+    writePlainText({appendToString, &text});
+  else if (form == ExportForm::Html)
+    text = htmlPage(readOutline());
+  else
+    text = markdownText(readOutline());
   closeDocument();
   if (!toFile) {
     writeStandardOutput(text);

@@ -66,7 +66,7 @@ cmp -s "$work/piped" "$work/exported" || fail "export --text differs from the pi
 cmp -s "$work/piped" "$work/out.txt" || fail "export -o wrote other text"
 "$bin/selfdoc" export "$work/doc" >/dev/null 2>&1
 [[ $? == 2 ]] || fail "export without --text is not a usage error"
-"$bin/selfdoc" export --help | grep -q "usage: selfdoc export FILE --text" || fail "export --help"
+"$bin/selfdoc" export --help | grep -q "usage: selfdoc export FILE (--text" || fail "export --help"
 "$bin/selfdoc-stub" | grep -qx "Readme error: no attached data." || fail "no document: no message"
 
 for option in --help --version; do
