@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "app/document.h"
 #include "app/entry_window.h"
@@ -25,13 +26,15 @@ constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
 
 // Appends a copy of every record of the menu, in file order, up to the first record the file
-// cannot deliver; returns the widest title.
+// cannot deliver; returns the widest title. Only the records kept are decoded.
 int collectEntries(ItemList* list, int16_t key) {
   int widest = 0;
   RecordTable table = openEntryTable();
   for (int32_t i = 0; i < entryCount; ++i) {
-    if (!readTableRecord(table, i, entryBuffer)) break;
-    if (entryBuffer.menuKey != key) continue;
+    const uint8_t* bytes = tableRecordBytes(table, i);
+    if (!bytes) break;
+    if (storedMenuKey(bytes) != key) continue;
+    entryBuffer = decodeRecord(std::span<const uint8_t, kRecordSize>(bytes, kRecordSize));
     int length = static_cast<int>(recordTitle(entryBuffer).size());
     if (length > widest) widest = length;
     appendItem(list, &entryBuffer);
