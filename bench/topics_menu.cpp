@@ -3,6 +3,8 @@
 // perf and callgrind, where bench/run's pseudo-terminal adds too much else.
 //
 // usage: bench_topics_menu VIEWER [RUNS]   prints the median and the fastest microseconds
+#include "app/topics_menu.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "app/document.h"
-#include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "platform/headless.h"
 #include "screen/video.h"

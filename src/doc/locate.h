@@ -46,8 +46,8 @@ inline constexpr int kRecordChunk = 1724;  // 131,024 bytes: below malloc's defa
 struct RecordTable {
   int fd = -1;
   int64_t base = 0;
-  int count = 0;  // records that may be read: index below count
-  bool opened = false;  // the file has been measured and mapped (or found unmappable)
+  int count = 0;           // records that may be read: index below count
+  bool opened = false;     // the file has been measured and mapped (or found unmappable)
   void* mapped = nullptr;  // the mapping, from the page that holds record 0
   size_t mappedLength = 0;
   const uint8_t* records = nullptr;  // record 0 inside the mapping
