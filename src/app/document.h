@@ -17,7 +17,7 @@ extern DocumentHeader documentHeader;
 // Records the file can hold: the header's count, 0 when that is negative, and no more than
 // fit in the file.
 extern int entryCount;
-// The record buffer shared by the topics menu and the special-entry display.
+// The record buffer of the special-entry display.
 extern EntryRecord entryBuffer;
 
 // Opens path and reads the header. Returns 1 on success. Returns 0 silently when the file

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <span>
 
 #include "app/document.h"
 #include "app/entry_window.h"
@@ -25,16 +27,29 @@ constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
 
 // Appends a copy of every record of the menu, in file order, up to the first record the file
-// cannot deliver; returns the widest title.
+// cannot deliver; returns the widest title. A first pass counts the records of the menu, so
+// that their copies take one allocation; only the records kept are decoded.
 int collectEntries(ItemList* list, int16_t key) {
   int widest = 0;
   RecordTable table = openEntryTable();
-  for (int32_t i = 0; i < entryCount; ++i) {
-    if (!readTableRecord(table, i, entryBuffer)) break;
-    if (entryBuffer.menuKey != key) continue;
-    int length = static_cast<int>(recordTitle(entryBuffer).size());
+  int32_t found = 0;
+  int32_t readable = 0;
+  for (const uint8_t* bytes; readable < entryCount; ++readable) {
+    if (!(bytes = tableRecordBytes(table, readable))) break;
+    found += storedMenuKey(bytes) == key;
+  }
+  reserveItems(list, found);
+  for (int32_t i = 0; i < readable; ++i) {
+    const uint8_t* bytes = tableRecordBytes(table, i);
+    if (!bytes) break;
+    if (storedMenuKey(bytes) != key) continue;
+    // Decoded straight into the new item: each further copy of a record costs more than the
+    // decoding (a block move at this build's size optimisation).
+    if (!appendItem(list, nullptr)) continue;
+    auto* copy = new (list->tail->payload)
+        EntryRecord(decodeRecord(std::span<const uint8_t, kRecordSize>(bytes, kRecordSize)));
+    int length = static_cast<int>(recordTitle(*copy).size());
     if (length > widest) widest = length;
-    appendItem(list, &entryBuffer);
   }
   closeRecordTable(table);
   return widest;

@@ -1,5 +1,7 @@
 #include "doc/locate.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -152,9 +154,12 @@ RecordTable openRecordTable(std::FILE* file, int64_t base, int count) {
 }
 
 void closeRecordTable(RecordTable& table) {
+  if (table.mapped) munmap(table.mapped, table.mappedLength);
   std::free(table.bytes);
-  table.bytes = nullptr;
-  table.capacity = table.held = 0;
+  table.mapped = nullptr;
+  table.records = table.bytes = nullptr;
+  table.mappedLength = 0;
+  table.held = 0;
 }
 
 namespace {
@@ -171,28 +176,50 @@ size_t preadSome(int fd, int64_t offset, uint8_t* out, size_t count) {
   return got;
 }
 
+// Cuts the count to the whole records in the file and maps them. A file that cannot be
+// measured keeps its count: the preads then find where it ends.
+void mapTable(RecordTable& table) {
+  table.opened = true;
+  struct stat about;
+  if (table.count == 0 || fstat(table.fd, &about) != 0 || !S_ISREG(about.st_mode)) return;
+  int64_t start = recordOffset(table.base, 0);
+  int64_t room = about.st_size - start;
+  auto fit = room < 0 ? 0 : room / static_cast<int64_t>(kRecordSize);
+  if (fit < table.count) table.count = static_cast<int>(fit);
+  if (table.count == 0) return;
+  long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  int64_t from = start / page * page;
+  auto length = static_cast<size_t>(start - from) + static_cast<size_t>(table.count) * kRecordSize;
+  void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, table.fd, static_cast<off_t>(from));
+  if (at == MAP_FAILED) return;
+  table.mapped = at;
+  table.mappedLength = length;
+  table.records = static_cast<const uint8_t*>(at) + (start - from);
+}
+
 void fillTable(RecordTable& table, int index) {
   table.first = index;
   table.held = 0;
-  int wanted = std::min(table.count - index, table.nextFill);
-  if (wanted > table.capacity) {
-    // The buffer grows with the fills, so a walk that stops early never holds a full chunk.
-    auto* grown = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(wanted) * kRecordSize));
-    if (!grown) return;
-    std::free(table.bytes);
-    table.bytes = grown;
-    table.capacity = wanted;
+  if (!table.bytes) {
+    table.bytes = static_cast<uint8_t*>(std::malloc(size_t{kRecordChunk} * kRecordSize));
+    if (!table.bytes) return;
   }
+  int wanted = std::min(table.count - index, kRecordChunk);
   size_t bytes = static_cast<size_t>(wanted) * kRecordSize;
   size_t got = preadSome(table.fd, recordOffset(table.base, index), table.bytes, bytes);
   table.held = static_cast<int>(got / kRecordSize);
-  table.nextFill = std::min(table.nextFill * 2, kRecordChunk);
 }
 
 }  // namespace
 
 const uint8_t* tableRecordBytes(RecordTable& table, int index) {
   if (table.fd < 0 || index < 0 || index >= table.count) return nullptr;
+  if (!table.opened) {
+    mapTable(table);
+    if (index >= table.count) return nullptr;
+  }
+  if (table.records) return table.records + static_cast<size_t>(index) * kRecordSize;
   if (index < table.first || index >= table.first + table.held) fillTable(table, index);
   if (index < table.first || index >= table.first + table.held) return nullptr;
   return table.bytes + static_cast<size_t>(index - table.first) * kRecordSize;

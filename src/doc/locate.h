@@ -36,22 +36,24 @@ bool readHeaderAt(std::FILE* file, int64_t base, DocumentHeader& header);
 // One record by index: a seek and a read of its own. Walks through the table use a RecordTable.
 bool readRecordAt(std::FILE* file, int64_t base, int index, EntryRecord& record);
 
-// The record table read in order by a few large preads instead of a seek and a read a record:
-// a window of up to kRecordChunk records, refilled from the index asked for. The first fill is
-// small, so a walk that stops early (a lookup by key) reads little; each refill doubles up to
-// the bound, so a whole table of kMaxEntryCount records takes at most 13 reads and the buffer
-// never exceeds kRecordChunk records. pread leaves the FILE's own position alone.
-inline constexpr int kRecordChunk = 3449;      // 262,124 bytes
-inline constexpr int kFirstRecordChunk = 256;  // 19,456 bytes
+// The record table as one read-only mapping of the file: a walk through all of it costs a
+// stat, a map and an unmap whatever the count, and no record is copied before the caller picks
+// it. The count is first cut to the records the file holds, so no mapped byte lies past its end.
+// Where the file cannot be mapped, the records come by preads into one buffer of kRecordChunk
+// records, allocated once and refilled from the index asked for.
+inline constexpr int kRecordChunk = 1724;  // 131,024 bytes: below malloc's default mmap threshold
 
 struct RecordTable {
   int fd = -1;
   int64_t base = 0;
-  int count = 0;  // records that may be read: index below count
-  int first = 0;  // the window: records first to first + held - 1
+  int count = 0;           // records that may be read: index below count
+  bool opened = false;     // the file has been measured and mapped (or found unmappable)
+  void* mapped = nullptr;  // the mapping, from the page that holds record 0
+  size_t mappedLength = 0;
+  const uint8_t* records = nullptr;  // record 0 inside the mapping
+  // Without a mapping: the window of records first to first + held - 1.
+  int first = 0;
   int held = 0;
-  int nextFill = kFirstRecordChunk;
-  int capacity = 0;  // records the buffer has room for
   uint8_t* bytes = nullptr;
 };
 
@@ -63,3 +65,7 @@ void closeRecordTable(RecordTable& table);
 const uint8_t* tableRecordBytes(RecordTable& table, int index);
 // Record index into record; false when tableRecordBytes gives null (record is then unchanged).
 bool readTableRecord(RecordTable& table, int index, EntryRecord& record);
+// The menu key of stored record bytes, for walks that decode only the records they keep.
+inline int16_t storedMenuKey(const uint8_t* record) {
+  return static_cast<int16_t>(record[8] | record[9] << 8);
+}

@@ -1,5 +1,7 @@
 #include "list/item_list.h"
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@ struct alignas(std::max_align_t) ItemBlock {
   ItemBlock* next;
   std::size_t slots;
   std::size_t used;
+  std::size_t mappedBytes;  // 0: from malloc
   // The slots follow.
 };
 
@@ -20,14 +23,19 @@ constexpr std::size_t kFirstBlockSlots = 16;
 // Blocks grow fourfold up to this: big enough that a large menu takes a handful of blocks,
 // small enough that the unused end of the last one stays untouched address space.
 constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
+// A reserved block this large is mapped with its pages already there: it is about to be filled
+// to the end, and one populating call is much cheaper than a page fault for every 4 KiB.
+constexpr std::size_t kMappedBlockBytes = std::size_t{256} << 10;
 
 bool pooled(const ItemList* list, std::size_t size) {
   return list->storage == StoreReference || (list->storage == StoreCopy && size == list->itemSize);
 }
 
+// A payload sits at sizeof(ItemNode) from its slot, so slots need only the node's alignment;
+// for a 76-byte record that is 104 bytes a slot instead of 112.
 std::size_t slotBytes(const ItemList* list) {
   std::size_t bytes = sizeof(ItemNode) + (list->storage == StoreCopy ? list->itemSize : 0);
-  constexpr std::size_t align = alignof(std::max_align_t);
+  constexpr std::size_t align = alignof(ItemNode);
   return (bytes + align - 1) / align * align;
 }
 
@@ -45,25 +53,51 @@ bool inBlocks(const ItemList* list, const ItemNode* node) {
   return false;
 }
 
+ItemBlock* newBlock(ItemList* list, std::size_t slots, bool filling) {
+  std::size_t bytes = sizeof(ItemBlock) + slots * slotBytes(list);
+  ItemBlock* block = nullptr;
+  std::size_t mapped = 0;
+#ifdef MAP_POPULATE
+  if (filling && bytes >= kMappedBlockBytes) {
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at != MAP_FAILED) {
+      block = static_cast<ItemBlock*>(at);
+      mapped = bytes;
+    }
+  }
+#endif
+  if (!block) block = static_cast<ItemBlock*>(std::malloc(bytes));
+  if (!block) return nullptr;
+  block->next = list->blocks;
+  block->slots = slots;
+  block->used = 0;
+  block->mappedBytes = mapped;
+  list->blocks = block;
+  return block;
+}
+
+void freeBlock(ItemBlock* block) {
+  if (block->mappedBytes)
+    munmap(block, block->mappedBytes);
+  else
+    std::free(block);
+}
+
 // A spare slot, or the next one of the newest block (a new block when that one is full).
 ItemNode* takeSlot(ItemList* list) {
   if (ItemNode* node = list->spare) {
     list->spare = node->next;
     return node;
   }
-  std::size_t bytes = slotBytes(list);
   ItemBlock* block = list->blocks;
   if (!block || block->used == block->slots) {
     std::size_t slots = block ? block->slots * 4 : kFirstBlockSlots;
-    if (block && slots * bytes > kMaxBlockBytes) slots = block->slots;
-    auto* grown = static_cast<ItemBlock*>(std::malloc(sizeof(ItemBlock) + slots * bytes));
-    if (!grown) return nullptr;
-    grown->next = block;
-    grown->slots = slots;
-    grown->used = 0;
-    list->blocks = block = grown;
+    if (block && slots * slotBytes(list) > kMaxBlockBytes) slots = block->slots;
+    block = newBlock(list, slots, false);
+    if (!block) return nullptr;
   }
-  return reinterpret_cast<ItemNode*>(firstSlot(block) + block->used++ * bytes);
+  return reinterpret_cast<ItemNode*>(firstSlot(block) + block->used++ * slotBytes(list));
 }
 
 // A node of its own allocation, for the sizes the blocks do not hold (or when no block could
@@ -86,10 +120,10 @@ ItemNode* newNode(ItemList* list, const void* data, std::size_t size) {
   if (!node) return nullptr;
   node->next = node->prev = nullptr;
   if (list->storage == StoreInline) {
-    if (size) std::memcpy(&node->payload, data, size);
+    if (size && data) std::memcpy(&node->payload, data, size);
   } else if (list->storage == StoreCopy) {
     node->payload = node + 1;
-    if (size) std::memcpy(node->payload, data, size);
+    if (size && data) std::memcpy(node->payload, data, size);
   } else {
     node->payload = const_cast<void*>(data);
   }
@@ -133,10 +167,29 @@ void clearList(ItemList* list) {
   }
   for (ItemBlock* block = list->blocks; block;) {
     ItemBlock* next = block->next;
-    std::free(block);
+    freeBlock(block);
     block = next;
   }
   createList(list, list->itemSize, list->storage, list->maxCount);
+}
+
+int reserveItems(ItemList* list, int32_t count) {
+  if (!list || count < 0 || list->storage == StoreInline) {
+    listError = ListErrArgument;
+    return 0;
+  }
+  std::size_t room = 0;
+  for (ItemNode* node = list->spare; node && room < std::size_t(count); node = node->next) ++room;
+  if (ItemBlock* block = list->blocks) room += block->slots - block->used;
+  listError = ListErrNone;
+  if (room >= std::size_t(count)) return 1;
+  // The slots of the newest block that are still free are left unused; a reserve is asked for
+  // before the appends it is for.
+  if (!newBlock(list, std::size_t(count), true)) {
+    listError = ListErrNoMemory;
+    return 0;
+  }
+  return 1;
 }
 
 int appendItemSized(ItemList* list, const void* data, std::size_t size) {

@@ -62,7 +62,12 @@ inline std::size_t inlineNodeSize(std::size_t size) {
 void resetList(ItemList* list);
 void createList(ItemList* list, uint16_t itemSize, uint16_t storage, int32_t maxCount);
 void clearList(ItemList* list);
-// 1 on success, 0 on failure (listError says why; the list is unchanged).
+// Makes room for count more items of the list's itemSize in one block, so that appending them
+// allocates nothing; a list that is about to take many items costs one allocation. 1 on
+// success, 0 on failure (StoreInline lists have no blocks; listError says why).
+int reserveItems(ItemList* list, int32_t count);
+// 1 on success, 0 on failure (listError says why; the list is unchanged). With null data a
+// copied or inline payload is left for the caller to fill (through list->tail for an append).
 int appendItemSized(ItemList* list, const void* data, std::size_t size);
 int appendItem(ItemList* list, const void* data);
 // The new node, linked just before `before`; null on failure.

@@ -125,27 +125,33 @@ std::string recordTable(int count, const std::string& prefix = "") {
   return prefix + bytes.substr(0, kHeaderSize + kRecordSize * static_cast<size_t>(count));
 }
 
-// In order across fills of growing size, then back and forth: the same records as one read each.
+// In order, then back and forth: the same records as one read each, mapped or read in chunks.
 TEST(RecordTable, ReadsEveryRecordInOrderAndOutOfOrder) {
-  constexpr int kRecords = 1000;  // fills of 256, 512 and the rest
+  constexpr int kRecords = 4000;  // the preads: chunks of kRecordChunk and the rest
   File f = memoryFile(recordTable(kRecords, std::string(100, 'x')));
-  RecordTable table = openRecordTable(f.get(), 100, kRecords);
-  EntryRecord record, single;
-  for (int i = 0; i < kRecords; ++i) {
-    ASSERT_TRUE(readTableRecord(table, i, record)) << i;
-    ASSERT_TRUE(readRecordAt(f.get(), 100, i, single)) << i;
-    ASSERT_EQ(record.menuKey, i);
-    ASSERT_EQ(recordTitle(record), recordTitle(single));
+  for (bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "mapped" : "read in chunks");
+    RecordTable table = openRecordTable(f.get(), 100, kRecords);
+    table.opened = !mapped;  // as if the file could not be mapped
+    EntryRecord record, single;
+    for (int i = 0; i < kRecords; ++i) {
+      ASSERT_TRUE(readTableRecord(table, i, record)) << i;
+      ASSERT_TRUE(readRecordAt(f.get(), 100, i, single)) << i;
+      ASSERT_EQ(record.menuKey, i);
+      ASSERT_EQ(storedMenuKey(tableRecordBytes(table, i)), i);
+      ASSERT_EQ(recordTitle(record), recordTitle(single));
+    }
+    for (int i : {3, 3999, 0, 1800, kRecordChunk - 1, kRecordChunk}) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(readTableRecord(table, i, record));
+      EXPECT_EQ(record.menuKey, i);
+      EXPECT_EQ(recordTitle(record), "T" + std::to_string(i));
+    }
+    EXPECT_EQ(table.mapped != nullptr, mapped);
+    closeRecordTable(table);
+    EXPECT_EQ(table.mapped, nullptr);
+    EXPECT_EQ(table.bytes, nullptr);
   }
-  for (int i : {3, 999, 0, 600, 255, 256}) {
-    SCOPED_TRACE(i);
-    ASSERT_TRUE(readTableRecord(table, i, record));
-    EXPECT_EQ(record.menuKey, i);
-    EXPECT_EQ(recordTitle(record), "T" + std::to_string(i));
-  }
-  EXPECT_LE(table.capacity, kRecordChunk);
-  closeRecordTable(table);
-  EXPECT_EQ(table.bytes, nullptr);
 }
 
 // Damaged tables stop quietly at the last whole record in the file, as single reads do.
@@ -160,7 +166,8 @@ TEST(RecordTable, CountsBeyondTheFileAndCutTablesStopQuietly) {
       {"the whole table", 300, 0, 300, 300},
       {"a count beyond the file", 300, 0, kMaxEntryCount, 300},
       {"a table cut inside its last record", 300, 30, 300, 299},
-      {"a table cut inside the first fill", 300, kRecordSize * 100 + 1, 300, 199},
+      {"a table cut in its middle", 300, kRecordSize * 100 + 1, 300, 199},
+      {"a count beyond one chunk", 3000, 0, kMaxEntryCount, 3000},
       {"a table cut to its header", 300, kRecordSize * 300, 300, 0},
       {"a count below the table", 300, 0, 10, 10},
       {"a negative count", 10, 0, -3, 0},
@@ -169,19 +176,23 @@ TEST(RecordTable, CountsBeyondTheFileAndCutTablesStopQuietly) {
     SCOPED_TRACE(c.name);
     std::string bytes = recordTable(c.stored);
     File f = memoryFile(bytes.substr(0, bytes.size() - c.cut));
-    RecordTable table = openRecordTable(f.get(), 0, c.count);
-    EntryRecord record, single;
-    int delivered = 0;
-    while (readTableRecord(table, delivered, record)) ++delivered;
-    EXPECT_EQ(delivered, c.readable);
-    EXPECT_EQ(delivered < c.count && readRecordAt(f.get(), 0, delivered, single), false);
-    for (int index : {-1, c.count, c.readable, INT_MAX}) {
-      EXPECT_EQ(tableRecordBytes(table, index), nullptr) << index;
+    for (bool mapped : {true, false}) {
+      SCOPED_TRACE(mapped ? "mapped" : "read in chunks");
+      RecordTable table = openRecordTable(f.get(), 0, c.count);
+      table.opened = !mapped;
+      EntryRecord record, single;
+      int delivered = 0;
+      while (readTableRecord(table, delivered, record)) ++delivered;
+      EXPECT_EQ(delivered, c.readable);
+      EXPECT_EQ(delivered < c.count && readRecordAt(f.get(), 0, delivered, single), false);
+      for (int index : {-1, c.count, c.readable, INT_MAX}) {
+        EXPECT_EQ(tableRecordBytes(table, index), nullptr) << index;
+      }
+      if (c.readable > 0) {
+        EXPECT_NE(tableRecordBytes(table, c.readable - 1), nullptr);
+      }
+      closeRecordTable(table);
     }
-    if (c.readable > 0) {
-      EXPECT_NE(tableRecordBytes(table, c.readable - 1), nullptr);
-    }
-    closeRecordTable(table);
   }
 }
 

@@ -150,3 +150,38 @@ TEST(ItemList, ManyCopiesKeepTheirValuesThroughRemovalAndReuse) {
   EXPECT_EQ(values(list), (std::vector<int>{expected[0]}));
   clearList(&list);
 }
+
+// A reserve large enough to be mapped: the appends after it take consecutive slots of one block,
+// null data leaves the copy to the caller, and the list frees the block like any other.
+TEST(ItemList, ReservedItemsTakeOneBlockAndNullDataIsFilledInPlace) {
+  struct Record {
+    char bytes[76];
+  };
+  constexpr int kItems = 5000;  // over 500 KB of slots
+  ItemList list;
+  createList(&list, sizeof(Record), StoreCopy, 0);
+  ASSERT_EQ(reserveItems(&list, kItems), 1);
+  std::vector<ItemNode*> nodes;
+  for (int i = 0; i < kItems; ++i) {
+    ASSERT_EQ(appendItem(&list, nullptr), 1);
+    std::memset(itemAs<Record>(list.tail, list)->bytes, i % 251, sizeof(Record));
+    nodes.push_back(list.tail);
+  }
+  auto stride = reinterpret_cast<char*>(nodes[1]) - reinterpret_cast<char*>(nodes[0]);
+  EXPECT_GE(stride, static_cast<std::ptrdiff_t>(sizeof(ItemNode) + sizeof(Record)));
+  EXPECT_LT(stride, static_cast<std::ptrdiff_t>(sizeof(ItemNode) + sizeof(Record) + 8));
+  for (int i = 1; i < kItems; ++i) {
+    ASSERT_EQ(reinterpret_cast<char*>(nodes[i]) - reinterpret_cast<char*>(nodes[i - 1]), stride)
+        << i;
+    ASSERT_EQ(itemAs<Record>(nodes[i], list)->bytes[75], static_cast<char>(i % 251)) << i;
+  }
+  EXPECT_EQ(list.count, kItems);
+  expectConsistent(list);
+  clearList(&list);
+  EXPECT_EQ(list.blocks, nullptr);
+  ItemList inline_;
+  createList(&inline_, 0, StoreInline, 0);
+  EXPECT_EQ(reserveItems(&inline_, 10), 0);
+  EXPECT_EQ(reserveItems(&list, -1), 0);
+  EXPECT_EQ(listError, ListErrArgument);
+}
