@@ -323,6 +323,7 @@ class Converter {
   void emitCode();
   void emitRule();
   void finishHtml();
+  void selfdocComment(const Piece& html, std::string_view comment);
   void emitTable();
 
   std::string_view md_;
@@ -622,18 +623,31 @@ void Converter::emitRule() {
 
 // An HTML comment starting "selfdoc" carries what the source format's directives would:
 // "selfdoc: OPTIONS" the options of the entry it stands in, "selfdoc status {OPTIONS}: TEXT" the
-// status line. Other comments are left out quietly, any other HTML with a warning.
+// status line. Other comments are left out quietly, any other HTML with a warning. One HTML
+// block may hold several comments, one a line.
 void Converter::finishHtml() {
   inHtml_ = false;
   Piece html = std::move(verbatim_);
   verbatim_ = {};
-  std::string_view all = trimmed(html.text);
-  int origin = html.origin.empty() ? last_ : html.origin.front();
-  if (!all.starts_with("<!--") || !all.ends_with("-->")) {
-    warn(origin, "HTML block dropped");
-    return;
+  std::string_view all = html.text;
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t open = all.find("<!--", at);
+    std::string_view before = trimmed(all.substr(at, open == std::string_view::npos ? open : open - at));
+    size_t close = open == std::string_view::npos ? open : all.find("-->", open + 4);
+    if (!before.empty() || close == std::string_view::npos) {
+      warn(html.origin[at + static_cast<size_t>(all.substr(at).find_first_not_of(" \t\r\n"))],
+           "HTML block dropped");
+      return;
+    }
+    selfdocComment(html, all.substr(open + 4, close - open - 4));
+    at = close + 3;
+    if (trimmed(all.substr(at)).empty()) return;
   }
-  std::string_view inner = trimmed(all.substr(4, all.size() - 7));
+}
+
+void Converter::selfdocComment(const Piece& html, std::string_view comment) {
+  std::string_view inner = trimmed(comment);
   if (!inner.starts_with("selfdoc")) return;
   auto piece = [&](std::string_view part) {
     Piece out;
@@ -641,6 +655,7 @@ void Converter::finishHtml() {
     for (size_t i = 0; i < part.size(); ++i) out.put(part.substr(i, 1), html.origin[at + i]);
     return out;
   };
+  int origin = html.origin[static_cast<size_t>(inner.data() - html.text.data())];
   std::string_view rest = inner.substr(7);
   if (rest.starts_with(":")) {
     if (!section().options.empty()) warn(origin, "entry options given twice: the later ones kept");
@@ -664,6 +679,7 @@ void Converter::finishHtml() {
   statusOptions_ = piece(options);
   std::string_view text = words.substr(colon + 1);
   if (text.starts_with(' ')) text.remove_prefix(1);
+  while (text.ends_with(' ') || text.ends_with('\n')) text.remove_suffix(1);
   status_ = piece(text);
 }
 
