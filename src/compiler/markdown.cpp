@@ -105,21 +105,22 @@ std::string utf8Of(char32_t c) {
 // md4c hands entities over as written; the common named ones and every numeric one are read.
 std::string decodeEntity(std::string_view entity) {
   static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp", '&'},       {"lt", '<'},         {"gt", '>'},        {"quot", '"'},
-      {"apos", '\''},     {"nbsp", 0xA0},      {"copy", 0xA9},     {"reg", 0xAE},
-      {"trade", 0x2122},  {"hellip", 0x2026},  {"mdash", 0x2014},  {"ndash", 0x2013},
-      {"lsquo", 0x2018},  {"rsquo", 0x2019},   {"ldquo", 0x201C},  {"rdquo", 0x201D},
-      {"laquo", 0xAB},    {"raquo", 0xBB},     {"middot", 0xB7},   {"deg", 0xB0},
-      {"times", 0xD7},    {"divide", 0xF7},    {"euro", 0x20AC},   {"pound", 0xA3},
-      {"yen", 0xA5},      {"sect", 0xA7},      {"para", 0xB6},     {"bull", 0x2022},
-      {"plusmn", 0xB1},   {"micro", 0xB5},     {"frac12", 0xBD},   {"frac14", 0xBC}};
-  if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';') return std::string(entity);
+      {"amp", '&'},      {"lt", '<'},        {"gt", '>'},       {"quot", '"'},
+      {"apos", '\''},    {"nbsp", 0xA0},     {"copy", 0xA9},    {"reg", 0xAE},
+      {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
+      {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
+      {"laquo", 0xAB},   {"raquo", 0xBB},    {"middot", 0xB7},  {"deg", 0xB0},
+      {"times", 0xD7},   {"divide", 0xF7},   {"euro", 0x20AC},  {"pound", 0xA3},
+      {"yen", 0xA5},     {"sect", 0xA7},     {"para", 0xB6},    {"bull", 0x2022},
+      {"plusmn", 0xB1},  {"micro", 0xB5},    {"frac12", 0xBD},  {"frac14", 0xBC}};
+  if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';')
+    return std::string(entity);
   std::string_view name = entity.substr(1, entity.size() - 2);
   if (name[0] == '#') {
     bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     uint32_t value = 0;
     for (char ch : name.substr(hex ? 2 : 1)) {
-      int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+      int digit = ch >= '0' && ch <= '9'          ? ch - '0'
                   : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
                   : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
                                                   : -1;
@@ -235,8 +236,8 @@ std::vector<Piece> wrapGlyphs(const Glyphs& glyphs, std::string_view first, std:
       wrapper.breakLine(glyphs[i++].origin);
     } else {
       size_t end = i;
-      while (end < glyphs.size() && (glyphs[end].kind == GlyphKind::Char ||
-                                     glyphs[end].kind == GlyphKind::Mark))
+      while (end < glyphs.size() &&
+             (glyphs[end].kind == GlyphKind::Char || glyphs[end].kind == GlyphKind::Mark))
         ++end;
       wrapper.word(glyphs, i, end);
       i = end;
@@ -306,7 +307,9 @@ class Converter {
   }
 
   void addText(std::string_view text, int origin, bool contiguous, bool verbatim);
-  void addMark(int origin) { inline_.push_back({GlyphKind::Mark, std::string(kHighlight), origin, 0}); }
+  void addMark(int origin) {
+    inline_.push_back({GlyphKind::Mark, std::string(kHighlight), origin, 0});
+  }
 
   Section& section() { return sections_.back(); }
   // Before a block's first line: the blank line that separates it from the one above.
@@ -375,30 +378,45 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
   std::string_view s(text, size);
   int origin = offsetOf(text);
   bool contiguous = origin >= 0;
-  if (origin >= 0) last_ = origin;
-  else origin = last_;
+  if (origin >= 0)
+    last_ = origin;
+  else
+    origin = last_;
   if (inCode_ || inHtml_) {
     for (size_t i = 0; i < s.size(); ++i)
       verbatim_.put(s.substr(i, 1), contiguous ? origin + static_cast<int>(i) : origin);
     return 0;
   }
   switch (type) {
-    case MD_TEXT_BR: inline_.push_back({GlyphKind::Break, "", origin, 0}); break;
-    case MD_TEXT_SOFTBR: inline_.push_back({GlyphKind::Space, " ", origin, 1}); break;
-    case MD_TEXT_NULLCHAR: addText(std::string_view("\0", 1), origin, false, true); break;
-    case MD_TEXT_ENTITY: addText(decodeEntity(s), origin, false, false); break;
+    case MD_TEXT_BR:
+      inline_.push_back({GlyphKind::Break, "", origin, 0});
+      break;
+    case MD_TEXT_SOFTBR:
+      inline_.push_back({GlyphKind::Space, " ", origin, 1});
+      break;
+    case MD_TEXT_NULLCHAR:
+      addText(std::string_view("\0", 1), origin, false, true);
+      break;
+    case MD_TEXT_ENTITY:
+      addText(decodeEntity(s), origin, false, false);
+      break;
     case MD_TEXT_CODE:
       // In a table a code span writes its "|" as "\\|", which md4c leaves to the reader.
       if (!rows_.empty() && s.find("\\|") != std::string_view::npos) {
         std::string code(s);
-        for (size_t at = 0; (at = code.find("\\|", at)) != std::string::npos; ++at) code.erase(at, 1);
+        for (size_t at = 0; (at = code.find("\\|", at)) != std::string::npos; ++at)
+          code.erase(at, 1);
         addText(code, origin, false, true);
       } else {
         addText(s, origin, contiguous, true);
       }
       break;
-    case MD_TEXT_HTML: warn(origin, "inline HTML dropped: " + std::string(s)); break;
-    default: addText(s, origin, contiguous, false); break;
+    case MD_TEXT_HTML:
+      warn(origin, "inline HTML dropped: " + std::string(s));
+      break;
+    default:
+      addText(s, origin, contiguous, false);
+      break;
   }
   return 0;
 }
@@ -416,9 +434,14 @@ int Converter::enterSpan(MD_SPANTYPE type, void* detail) {
       inline_.push_back({GlyphKind::Char, "[", last_, 1});
       break;
     }
-    case MD_SPAN_IMG: ++image_; break;
-    case MD_SPAN_DEL: addText("~~", last_, false, true); break;
-    default: break;
+    case MD_SPAN_IMG:
+      ++image_;
+      break;
+    case MD_SPAN_DEL:
+      addText("~~", last_, false, true);
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -443,8 +466,11 @@ int Converter::leaveSpan(MD_SPANTYPE type) {
       }
       break;
     }
-    case MD_SPAN_DEL: addText("~~", last_, false, true); break;
-    default: break;
+    case MD_SPAN_DEL:
+      addText("~~", last_, false, true);
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -482,7 +508,9 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
       startBlock();
       indents_.push_back({std::string(kQuoteIndent), std::string(kQuoteIndent)});
       break;
-    case MD_BLOCK_UL: lists_.push_back({}); break;
+    case MD_BLOCK_UL:
+      lists_.push_back({});
+      break;
     case MD_BLOCK_OL: {
       const auto* ol = static_cast<const MD_BLOCK_OL_DETAIL*>(detail);
       lists_.push_back({true, ol->start, ol->mark_delimiter});
@@ -490,22 +518,31 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
     }
     case MD_BLOCK_LI: {
       ListState& list = lists_.back();
-      std::string marker = list.ordered ? std::to_string(list.next++) + list.delimiter + " "
-                                        : std::string(kBullet);
+      std::string marker =
+          list.ordered ? std::to_string(list.next++) + list.delimiter + " " : std::string(kBullet);
       indents_.push_back({marker, std::string(static_cast<size_t>(widthOf(marker)), ' ')});
       break;
     }
-    case MD_BLOCK_CODE: inCode_ = true; break;
-    case MD_BLOCK_HTML: inHtml_ = true; break;
-    case MD_BLOCK_TABLE: rows_.clear(), aligns_.clear(); break;
-    case MD_BLOCK_TR: rows_.emplace_back(); break;
+    case MD_BLOCK_CODE:
+      inCode_ = true;
+      break;
+    case MD_BLOCK_HTML:
+      inHtml_ = true;
+      break;
+    case MD_BLOCK_TABLE:
+      rows_.clear(), aligns_.clear();
+      break;
+    case MD_BLOCK_TR:
+      rows_.emplace_back();
+      break;
     case MD_BLOCK_TH:
     case MD_BLOCK_TD:
       inline_.clear();
       if (rows_.size() == 1)
         aligns_.push_back(static_cast<const MD_BLOCK_TD_DETAIL*>(detail)->align);
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -530,10 +567,18 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
       flushInline();
       blankPending_ = true;
       break;
-    case MD_BLOCK_H: finishHeading(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level); break;
-    case MD_BLOCK_HR: emitRule(); break;
-    case MD_BLOCK_CODE: emitCode(); break;
-    case MD_BLOCK_HTML: finishHtml(); break;
+    case MD_BLOCK_H:
+      finishHeading(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level);
+      break;
+    case MD_BLOCK_HR:
+      emitRule();
+      break;
+    case MD_BLOCK_CODE:
+      emitCode();
+      break;
+    case MD_BLOCK_HTML:
+      finishHtml();
+      break;
     case MD_BLOCK_TH:
     case MD_BLOCK_TD:
       rows_.back().push_back(std::move(inline_));
@@ -543,7 +588,8 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
       emitTable();
       rows_.clear();
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -575,7 +621,8 @@ void Converter::bodyHeading() {
   inline_.clear();
   std::erase_if(glyphs, [](const Glyph& g) { return g.kind == GlyphKind::Mark; });
   if (!hasText(glyphs)) return;
-  glyphs.insert(glyphs.begin(), {GlyphKind::Mark, std::string(kHighlight), glyphs.front().origin, 0});
+  glyphs.insert(glyphs.begin(),
+                {GlyphKind::Mark, std::string(kHighlight), glyphs.front().origin, 0});
   glyphs.push_back({GlyphKind::Mark, std::string(kHighlight), glyphs.back().origin, 0});
   blankPending_ = true;
   startBlock();
@@ -633,7 +680,8 @@ void Converter::finishHtml() {
   size_t at = 0;
   while (at < all.size()) {
     size_t open = all.find("<!--", at);
-    std::string_view before = trimmed(all.substr(at, open == std::string_view::npos ? open : open - at));
+    std::string_view before =
+        trimmed(all.substr(at, open == std::string_view::npos ? open : open - at));
     size_t close = open == std::string_view::npos ? open : all.find("-->", open + 4);
     if (!before.empty() || close == std::string_view::npos) {
       warn(html.origin[at + static_cast<size_t>(all.substr(at).find_first_not_of(" \t\r\n"))],
@@ -688,7 +736,8 @@ int widestWord(const Glyphs& cell) {
   int widest = 0;
   int word = 0;
   for (const Glyph& glyph : cell) {
-    word = glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Break ? 0 : word + glyph.width;
+    word =
+        glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Break ? 0 : word + glyph.width;
     widest = std::max(widest, word);
   }
   return widest;
@@ -787,8 +836,8 @@ void Converter::emitTable() {
 
 // A title in source form: blanks run together, a backslash and "{" escaped, cut to max
 // characters.
-Piece titleOf(const Glyphs& glyphs, int max, int origin, Converter& converter, Diagnostics& warnings,
-              const std::string& file) {
+Piece titleOf(const Glyphs& glyphs, int max, int origin, Converter& converter,
+              Diagnostics& warnings, const std::string& file) {
   Piece title;
   int width = 0;
   bool space = false;
@@ -807,7 +856,9 @@ Piece titleOf(const Glyphs& glyphs, int max, int origin, Converter& converter, D
     if (space) title.put(" ", glyph.origin);
     space = false;
     width += wide;
-    title.put(glyph.bytes == "\\" ? "\\\\" : glyph.bytes == "{" ? "\\x7B" : std::string_view(glyph.bytes),
+    title.put(glyph.bytes == "\\"  ? "\\\\"
+              : glyph.bytes == "{" ? "\\x7B"
+                                   : std::string_view(glyph.bytes),
               glyph.origin);
   }
   return title;
@@ -828,7 +879,8 @@ GeneratedSource Converter::run() {
   flushInline();
 
   Piece out;
-  auto directive = [&](std::string_view name, const Piece& title, const Piece& options, int origin) {
+  auto directive = [&](std::string_view name, const Piece& title, const Piece& options,
+                       int origin) {
     out.put(name, origin);
     if (!title.empty()) {
       out.put(" ", origin);
@@ -853,7 +905,8 @@ GeneratedSource Converter::run() {
 
   Piece documentTitle;
   if (documentTitle_) {
-    documentTitle = titleOf(*documentTitle_, kDocumentTitleMax, documentOrigin_, *this, warnings_, file_);
+    documentTitle =
+        titleOf(*documentTitle_, kDocumentTitleMax, documentOrigin_, *this, warnings_, file_);
   } else {
     std::string stem = file_.substr(file_.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
@@ -866,7 +919,8 @@ GeneratedSource Converter::run() {
   const Section& intro = sections_.front();
   if (!intro.body.empty() || !intro.options.empty()) entry("@intro", intro, intro.options);
   if (hasStatus_) {
-    directive("@status", {}, statusOptions_, statusOptions_.origin.empty() ? 0 : statusOptions_.origin[0]);
+    directive("@status", {}, statusOptions_,
+              statusOptions_.origin.empty() ? 0 : statusOptions_.origin[0]);
     size_t start = 0;
     while (start <= status_.text.size() && !status_.text.empty()) {
       size_t end = std::min(status_.text.find('\n', start), status_.text.size());
@@ -900,8 +954,8 @@ GeneratedSource Converter::run() {
 }
 
 // The Markdown place of a place in the generated text.
-Diagnostic remapped(Diagnostic diagnostic, const GeneratedSource& source, const Converter& converter,
-                    std::string_view file) {
+Diagnostic remapped(Diagnostic diagnostic, const GeneratedSource& source,
+                    const Converter& converter, std::string_view file) {
   if (diagnostic.file != file || diagnostic.line <= 0 || source.text.empty()) return diagnostic;
   size_t at = 0;
   for (int line = 1; line < diagnostic.line && at < source.text.size(); ++line) {

@@ -228,8 +228,9 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
-  CompiledDocument document = reportingWarnings(
-      [&](Diagnostics& warnings) { return compileInput(readWholeFile(path), path, args, warnings); });
+  CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
+    return compileInput(readWholeFile(path), path, args, warnings);
+  });
   std::string stub;
   if (!args.docOnly) {
     std::optional<std::string> image = readViewerImage(stubPath);

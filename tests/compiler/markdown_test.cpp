@@ -33,7 +33,7 @@ TEST(Markdown, BlocksBecomeEntryText) {
       {"## Title {x} \\ end\ntext", "@topic Title \\x7Bx} \\\\ end\ntext\n"},
       {"## T\nAaaa bbbb cccc dddd eeee ffff gggg hhhh iiii",
        "@topic T\nAaaa bbbb cccc dddd eeee ffff gggg hhhh\niiii\n"},
-      {"## T\nshort\nx" "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy z",
+      {"## T\nshort\nxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy z",
        "@topic T\nshort\nxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\nz\n"},
       {"## T\na *b* **c d** _e **f**_", "@topic T\na \\hb\\h \\hc d\\h \\he f\\h\n"},
       {"## T\n**aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii**",
@@ -108,13 +108,13 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
        "g.md:4:5: '\u201C' (U+201C) written as \"\ng.md:4:8: '\u201D' (U+201D) written as \"\n"},
       {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: '\u2014' (U+2014) written as -\n"},
       {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n", "g.md:6:3: '\u00E3' (U+00E3) written as a\n"},
-      {"# D\n## T\nok \u2192 no\n",
-       "g.md:3:4: '\u2192' (U+2192) has no code page 437 form\n"},
+      {"# D\n## T\nok \u2192 no\n", "g.md:3:4: '\u2192' (U+2192) has no code page 437 form\n"},
       {"# D\n## T\nx\x01y\n", "g.md:3:2: control character U+0001; write it as \\x01\n"},
       {"# D\n### T\n\n<p>\nx\n</p>\n",
        "g.md:2:5: level-3 heading without a level-2 heading above it: a topic of the topics "
        "menu\ng.md:4:1: HTML block dropped\n"},
-      {"# D\n## " + std::string(60, 'x') + "\n", "g.md:2:4: title cut to its first 53 characters\n"},
+      {"# D\n## " + std::string(60, 'x') + "\n",
+       "g.md:2:4: title cut to its first 53 characters\n"},
       {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: unknown option \"bold\"\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
