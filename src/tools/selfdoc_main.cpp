@@ -17,6 +17,7 @@
 #include "compiler/extract.h"
 #include "compiler/files.h"
 #include "compiler/html_page.h"
+#include "compiler/markdown.h"
 #include "compiler/markdown_text.h"
 #include "compiler/outline.h"
 #include "compiler/source.h"
@@ -49,10 +50,12 @@ constexpr const char* kMainHelp =
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
 constexpr const char* kBuildHelp =
-    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--transliterate]\n"
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--from FORMAT]\n"
+    "                     [--width N] [--transliterate | --strict]\n"
     "\n"
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
-    "by the compiled document, with mode 0755. Run OUT to read the document.\n"
+    "by the compiled document, with mode 0755. Run OUT to read the document. A SOURCE named\n"
+    "*.md or *.markdown is read as Markdown, any other as the selfdoc source format.\n"
     "\n"
     "  -o OUT       the file to write: replaced only once complete (through a symbolic link,\n"
     "               the link's target); a device or FIFO is written into; never SOURCE\n"
@@ -61,7 +64,12 @@ constexpr const char* kBuildHelp =
     "               (default: selfdoc-stub beside selfdoc)\n"
     "  --transliterate\n"
     "               give characters code page 437 lacks their nearest form (A for an accented\n"
-    "               A, EUR for the euro sign), with a warning, instead of an error\n";
+    "               A, EUR for the euro sign), with a warning, instead of an error (always so\n"
+    "               for Markdown)\n"
+    "  --strict     make those characters errors, in Markdown too\n"
+    "  --from FORMAT\n"
+    "               read SOURCE as markdown or sdoc, whatever its name\n"
+    "  --width N    wrap Markdown paragraphs and lists to N columns (20 to 250; default 72)\n";
 
 constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
@@ -104,6 +112,9 @@ struct Arguments {
   std::string stub;
   bool docOnly = false;
   bool transliterate = false;
+  bool strict = false;
+  std::string from;
+  std::optional<int> width;
   bool help = false;
 };
 
@@ -139,13 +150,28 @@ auto reportingWarnings(Step step) {
   }
 }
 
-// Options a command accepts: -o; --doc-only, --stub, --transliterate (stub); anyDash takes other
-// "-" words as arguments (the viewer's switch may be -S).
+// Options a command accepts: -o; --doc-only, --stub, --transliterate, --strict, --from, --width
+// (stub); anyDash takes other "-" words as arguments (the viewer's switch may be -S).
 struct Accepts {
   bool output = false;
   bool stub = false;
   bool anyDash = false;
 };
+
+int widthValue(const std::string& text) {
+  int width = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9' || width > kMaxMarkdownWidth) {
+      width = 0;
+      break;
+    }
+    width = width * 10 + (ch - '0');
+  }
+  if (width < kMinMarkdownWidth || width > kMaxMarkdownWidth)
+    throw UsageError("--width takes a number from " + std::to_string(kMinMarkdownWidth) + " to " +
+                     std::to_string(kMaxMarkdownWidth) + ", not " + text);
+  return width;
+}
 
 Arguments parseArguments(int argc, char** argv, Accepts accepts) {
   Arguments args;
@@ -165,6 +191,14 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
       args.docOnly = true;
     } else if (accepts.stub && a == "--transliterate") {
       args.transliterate = true;
+    } else if (accepts.stub && a == "--strict") {
+      args.strict = true;
+    } else if (accepts.stub && a == "--from") {
+      args.from = value();
+      if (args.from != "markdown" && args.from != "sdoc")
+        throw UsageError("--from takes markdown or sdoc, not " + args.from);
+    } else if (accepts.stub && a == "--width") {
+      args.width = widthValue(value());
     } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
       throw UsageError("unknown option " + std::string(a));
     } else {
@@ -181,6 +215,22 @@ void refuseOverwriting(const std::string& output, std::string_view role, const s
     throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
+// The one place the front end is chosen: --from, else the source's extension.
+CompiledDocument compileInput(const std::string& text, const std::string& path,
+                              const Arguments& args, Diagnostics& warnings) {
+  if (args.strict && args.transliterate)
+    throw UsageError("--strict and --transliterate exclude each other");
+  bool markdown = args.from.empty() ? isMarkdownPath(path) : args.from == "markdown";
+  if (!markdown) {
+    if (args.width) throw UsageError("--width is for Markdown sources");
+    return compileSource(text, path, warnings, {.transliterate = args.transliterate});
+  }
+  MarkdownOptions options;
+  options.compile.transliterate = !args.strict;
+  if (args.width) options.width = *args.width;
+  return compileMarkdown(text, path, warnings, options);
+}
+
 int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
@@ -188,9 +238,8 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
-  CompileOptions options{.transliterate = args.transliterate};
   CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
-    return compileSource(readWholeFile(path), path, warnings, options);
+    return compileInput(readWholeFile(path), path, args, warnings);
   });
   std::string stub;
   if (!args.docOnly) {
