@@ -318,6 +318,15 @@ class Converter {
       section().body.emplace_back();
     blankPending_ = false;
   }
+  // A block set apart by blank lines above and below: headings in the body, code, rules,
+  // tables.
+  void emitApart(std::vector<Piece> lines);
+  // The text of the code or HTML block read so far, taken out of verbatim_.
+  Piece takeVerbatim() {
+    Piece taken = std::move(verbatim_);
+    verbatim_ = {};
+    return taken;
+  }
   std::string firstPrefix();
   std::string restPrefix() const;
   void flushInline();
@@ -490,6 +499,13 @@ std::string Converter::restPrefix() const {
   return prefix;
 }
 
+void Converter::emitApart(std::vector<Piece> lines) {
+  blankPending_ = true;
+  startBlock();
+  for (Piece& line : lines) section().body.push_back(std::move(line));
+  blankPending_ = true;
+}
+
 // Ends the paragraph (or the text of a tight list item) read so far.
 void Converter::flushInline() {
   Glyphs glyphs = std::move(inline_);
@@ -624,21 +640,15 @@ void Converter::bodyHeading() {
   glyphs.insert(glyphs.begin(),
                 {GlyphKind::Mark, std::string(kHighlight), glyphs.front().origin, 0});
   glyphs.push_back({GlyphKind::Mark, std::string(kHighlight), glyphs.back().origin, 0});
-  blankPending_ = true;
-  startBlock();
   std::string first = firstPrefix();
-  for (Piece& line : wrapGlyphs(glyphs, first, restPrefix(), width_))
-    section().body.push_back(std::move(line));
-  blankPending_ = true;
+  emitApart(wrapGlyphs(glyphs, first, restPrefix(), width_));
 }
 
 // Code lines as written, indented, never wrapped.
 void Converter::emitCode() {
   inCode_ = false;
-  Piece code = std::move(verbatim_);
-  verbatim_ = {};
-  blankPending_ = true;
-  startBlock();
+  Piece code = takeVerbatim();
+  std::vector<Piece> lines;
   size_t start = 0;
   while (start < code.text.size()) {
     size_t end = code.text.find('\n', start);
@@ -650,22 +660,19 @@ void Converter::emitCode() {
       char ch = code.text[i];
       line.put(ch == '\\' ? "\\\\" : std::string_view(&code.text[i], 1), code.origin[i]);
     }
-    section().body.push_back(std::move(line));
+    lines.push_back(std::move(line));
     start = end + 1;
   }
-  blankPending_ = true;
+  emitApart(std::move(lines));
 }
 
 void Converter::emitRule() {
-  blankPending_ = true;
-  startBlock();
   std::string prefix = firstPrefix();
   int length = std::max(1, width_ - widthOf(prefix));
   Piece line;
   line.put(prefix, last_);
   for (int i = 0; i < length; ++i) line.put("\u2500", last_);
-  section().body.push_back(std::move(line));
-  blankPending_ = true;
+  emitApart({std::move(line)});
 }
 
 // An HTML comment starting "selfdoc" carries what the source format's directives would:
@@ -674,8 +681,7 @@ void Converter::emitRule() {
 // block may hold several comments, one a line.
 void Converter::finishHtml() {
   inHtml_ = false;
-  Piece html = std::move(verbatim_);
-  verbatim_ = {};
+  Piece html = takeVerbatim();
   std::string_view all = html.text;
   size_t at = 0;
   while (at < all.size()) {
@@ -786,8 +792,7 @@ void Converter::emitTable() {
   int room = width_ - widthOf(prefix) - 3 * static_cast<int>(columns) - 1;
   std::vector<int> widths = columnWidths(rows_, columns, room);
   prefix = restPrefix();
-  blankPending_ = true;
-  startBlock();
+  std::vector<Piece> lines;
   int origin = last_;
   auto rule = [&](std::string_view left, std::string_view middle, std::string_view right) {
     Piece line;
@@ -796,7 +801,7 @@ void Converter::emitTable() {
       for (int i = 0; i < widths[c] + 2; ++i) line.put("\u2500", origin);
       line.put(c + 1 < columns ? middle : right, origin);
     }
-    section().body.push_back(std::move(line));
+    lines.push_back(std::move(line));
   };
   rule("\u250C", "\u252C", "\u2510");
   for (size_t r = 0; r < rows_.size(); ++r) {
@@ -826,12 +831,12 @@ void Converter::emitTable() {
         line.put(std::string(static_cast<size_t>(space - before) + 1, ' '), origin);
         line.put("\u2502", origin);
       }
-      section().body.push_back(std::move(line));
+      lines.push_back(std::move(line));
     }
     if (r == 0) rule("\u251C", "\u253C", "\u2524");
   }
   rule("\u2514", "\u2534", "\u2518");
-  blankPending_ = true;
+  emitApart(std::move(lines));
 }
 
 // A title in source form: blanks run together, a backslash and "{" escaped, cut to max

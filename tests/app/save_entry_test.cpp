@@ -12,31 +12,13 @@
 #include "app/document.h"
 #include "app/entry_window.h"
 #include "input/keyboard.h"
+#include "save_fixture.h"
 #include "support/screen_text.h"
 #include "support/working_directory.h"
 #include "text/text_view.h"
 #include "viewer_document.h"
 
 namespace {
-
-// A loaded view over text, released and freed again at the end of the scope.
-struct LoadedView {
-  explicit LoadedView(const std::string& source) : text(source) {
-    view.text = text.c_str();
-    view.drawing = 0xFF;
-    loadText(&view);
-  }
-  ~LoadedView() { releaseText(&view); }
-  std::string text;
-  TextView view = textViewTemplate;
-};
-
-// Types the name and Enter into the save prompt, then the given answer keys.
-void typeName(Headless& h, const std::string& name, std::initializer_list<uint16_t> then = {}) {
-  pushText(h, name);
-  pushKey(h, KeyEnter);
-  for (uint16_t k : then) pushKey(h, k);
-}
 
 bool screenShows(const KeyLog& log, const std::string& text) {
   for (const KeySnapshot& s : log.snapshots)
@@ -248,9 +230,7 @@ TEST(SaveEntry, FullFileSystemLeavesTheOldFileAndNoPartialFile) {
   {
     Headless h;
     startHeadlessScreen(h);
-    std::string big;
-    for (int i = 0; i < 400; ++i) big += std::string(100, 'z') + "\n";
-    LoadedView loaded(big);
+    LoadedView loaded(textTooBigForSmallFileSystem());
     KeyLog log;
     typeName(h, dir.file("old.txt"), {'y', ' '});
     saveEntry(&loaded.view);

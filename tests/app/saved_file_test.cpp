@@ -11,28 +11,12 @@
 
 #include "app/save_entry.h"
 #include "input/keyboard.h"
+#include "save_fixture.h"
 #include "support/screen_text.h"
 #include "text/text_view.h"
 #include "viewer_document.h"
 
 namespace {
-
-struct LoadedView {
-  explicit LoadedView(const std::string& source) : text(source) {
-    view.text = text.c_str();
-    view.drawing = 0xFF;
-    loadText(&view);
-  }
-  ~LoadedView() { releaseText(&view); }
-  std::string text;
-  TextView view = textViewTemplate;
-};
-
-void typeName(Headless& h, const std::string& name, std::initializer_list<uint16_t> then = {}) {
-  pushText(h, name);
-  pushKey(h, KeyEnter);
-  for (uint16_t k : then) pushKey(h, k);
-}
 
 // Code page 437 letters, box drawing, the display's control bytes, a form feed and DEL.
 const std::string kText =
@@ -162,9 +146,7 @@ TEST(SavedFile, FullFileSystemSaysNoSpaceLeft) {
   {
     Headless h;
     startHeadlessScreen(h);
-    std::string big;
-    for (int i = 0; i < 400; ++i) big += std::string(100, 'z') + "\n";
-    LoadedView loaded(big);
+    LoadedView loaded(textTooBigForSmallFileSystem());
     KeyLog log;
     typeName(h, dir.file("big.txt"), {' '});
     saveEntry(&loaded.view);

@@ -35,6 +35,18 @@ const std::vector<ViewerEntry> kEntries = {
     {"Twice", "beta\nand beta again", 0},
 };
 
+// A headless screen, then the search state reset, then kEntries opened (closed first again).
+struct SearchScreen {
+  SearchScreen() {
+    startHeadlessScreen(h);
+    resetSearch();
+  }
+  Headless h;
+};
+struct SearchDocument : SearchScreen {
+  ViewerDocument doc{kEntries};
+};
+
 TEST(SearchEntries, FindsTitlesAndTextsInFileOrderIgnoringCaseAndAccents) {
   ViewerDocument doc(kEntries);
   ASSERT_TRUE(doc.opened());
@@ -111,10 +123,8 @@ bool sawWindowTitled(const KeyLog& log, const std::string& title, size_t from, s
 }
 
 TEST(SearchKeys, F7FindsTheFirstEntryAndF8GoesOnThroughTheOthers) {
-  Headless h;
-  startHeadlessScreen(h);
-  resetSearch();
-  ViewerDocument doc(kEntries);
+  SearchDocument search;
+  Headless& h = search.h;
   KeyLog log;
   pushKey(h, KeyF7);
   pushText(h, "beta");
@@ -135,10 +145,8 @@ TEST(SearchKeys, F7FindsTheFirstEntryAndF8GoesOnThroughTheOthers) {
 }
 
 TEST(SearchKeys, F7InTheWindowAsksAgain) {
-  Headless h;
-  startHeadlessScreen(h);
-  resetSearch();
-  ViewerDocument doc(kEntries);
+  SearchDocument search;
+  Headless& h = search.h;
   KeyLog log;
   pushKey(h, KeyF7);
   pushText(h, "gamma");
@@ -164,10 +172,8 @@ TEST(SearchKeys, NothingFoundOrNoTextDoesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Headless h;
-    startHeadlessScreen(h);
-    resetSearch();
-    ViewerDocument doc(kEntries);
+    SearchDocument search;
+    Headless& h = search.h;
     for (size_t i = 1; i < c.keys.size(); ++i) pushKey(h, c.keys[i]);
     EXPECT_EQ(handleSearchKey(c.keys[0]), 0);
     EXPECT_TRUE(h.keys.empty());
@@ -188,10 +194,8 @@ bool barOn(const KeySnapshot& s, const std::string& text) {
 }
 
 TEST(SearchKeys, F10RemembersTheChoice) {
-  Headless h;
-  startHeadlessScreen(h);
-  resetSearch();
-  ViewerDocument doc(kEntries);
+  SearchDocument search;
+  Headless& h = search.h;
   KeyLog log;
   pushKeys(h, {'A', KeyEsc, 'F', KeyEsc, KeyEsc});
   EXPECT_EQ(handleSearchKey(KeyF10), 0);  // find Again without a text finds nothing
@@ -253,10 +257,8 @@ TEST(SearchKeys, ASearchThatFindsNothingRingsTheBell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Headless h;
-    startHeadlessScreen(h);
-    resetSearch();
-    ViewerDocument doc(kEntries);
+    SearchDocument search;
+    Headless& h = search.h;
     for (KeyCode k : c.keys) pushKey(h, k);
     pushKey(h, KeyEsc);
     topicsMenu(0, " Temas ");

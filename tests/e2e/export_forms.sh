@@ -3,13 +3,9 @@
 # HTML by Debian's tidy, holds every topic and menu title as a heading, and lets no entry text
 # or title through as markup; exactly one form must be named.
 set -u
-bin="${SELFDOC_BIN:?}"
+source "$(dirname "$0")/base.bash"
 src="${SELFDOC_SOURCE_DIR:?}"
 selfdoc="$bin/selfdoc"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$selfdoc" build "$src/examples/guide.sdoc" -o "$work/guide" || fail "build the guide"
 "$selfdoc" export "$work/guide" --html -o "$work/guide.html" || fail "export --html: exit $?"

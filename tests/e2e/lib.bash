@@ -1,9 +1,9 @@
-# Shared by the end-to-end tests: a work directory, a tmux server of the test's own (removed with
-# the work directory when the test ends), failure counting, and waiting for the screen.
-# The pane read by pane and pane_has is $pane_target (default v).
+# Shared by the end-to-end tests in a terminal: what base.bash gives, a tmux server of the test's
+# own (removed with the work directory when the test ends), waiting for the screen, and the
+# documents they view. The pane read by pane and pane_has is $pane_target (default v).
 command -v tmux >/dev/null || exit 77
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
+source "$e2e_dir/base.bash"
 socket="sd$$"
 tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
@@ -17,9 +17,6 @@ new_session() {
     set -g remain-on-exit on \; set -g remain-on-exit-format '' \; \
     new-session -d -s "$1" -x 80 -y 25 "$2"
 }
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Waits (up to 10 s) until the command succeeds.
 wait_for() {
@@ -72,6 +69,24 @@ check_restored() {
   wait_for pane_has AFTER-MARKER || fail "no shell output after the $1"
   [[ $(pane_modes) == "$shell_modes" ]] || fail "$1: the pane's modes are $(pane_modes)"
   pane_has MAIN-SCREEN-MARKER || fail "the main screen is not back"
+}
+
+# need_binaries: the test ends at once when the tool or the stub has not been built.
+need_binaries() {
+  [[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
+}
+# build_guide: the guide example as $work/guide; the test ends at once when it does not build.
+build_guide() {
+  "$bin/selfdoc" build "${SELFDOC_SOURCE_DIR:?}/examples/guide.sdoc" -o "$work/guide" ||
+    { echo "build failed"; exit 1; }
+}
+# build_long TITLE: $work/long, a document of one topic of 60 numbered lines, for scrolling.
+build_long() {
+  {
+    printf '%s\n' "@document $1" "@topic Long"
+    for i in $(seq -w 1 60); do echo "text line $i of the long topic"; done
+  } >"$work/long.sdoc"
+  "$bin/selfdoc" build "$work/long.sdoc" -o "$work/long" || { echo "build failed"; exit 1; }
 }
 
 # Ends the test: its exit status says whether any check failed.

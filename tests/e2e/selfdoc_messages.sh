@@ -4,13 +4,9 @@
 # documents, outputs that are inputs, stubs that are no viewer, failed writes), one table row
 # each; no row may change an input, a link or a device node.
 set -u
-bin="${SELFDOC_BIN:?}"
+source "$(dirname "$0")/base.bash"
 selfdoc="$bin/selfdoc"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # poke FILE OFFSET: sets the byte at OFFSET of FILE to 1.
 poke() { printf '\x01' | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }

@@ -4,13 +4,9 @@
 # tool or given with --stub, --doc-only, outputs that are links, FIFOs or devices, dump, and
 # build(extract(doc)) == doc for the examples.
 set -u
-bin="${SELFDOC_BIN:?}"
+source "$(dirname "$0")/base.bash"
 src="${SELFDOC_SOURCE_DIR:?}"
 selfdoc="$bin/selfdoc"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # expect STATUS COMMAND...: runs the command, output in $work/out and $work/err.
 expect() {

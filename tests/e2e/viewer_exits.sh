@@ -5,10 +5,8 @@
 # the cursor shown, no keypad, cursor-key or mouse modes left on; the exit status says how.
 set -u
 source "$(dirname "$0")/lib.bash"
-bin=${SELFDOC_BIN:?}
-[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
-"$bin/selfdoc" build "${SELFDOC_SOURCE_DIR:?}/examples/guide.sdoc" -o "$work/guide" ||
-  { echo "build failed"; exit 1; }
+need_binaries
+build_guide
 mkfifo "$work/keys"
 
 # reach STATE: the viewer in the intro, the topics menu, an entry, or the notice of a terminal too

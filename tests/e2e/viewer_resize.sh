@@ -6,10 +6,8 @@
 # colours and cursor included.
 set -u
 source "$(dirname "$0")/lib.bash"
-bin=${SELFDOC_BIN:?}
-[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
-"$bin/selfdoc" build "${SELFDOC_SOURCE_DIR:?}/examples/guide.sdoc" -o "$work/guide" ||
-  { echo "build failed"; exit 1; }
+need_binaries
+build_guide
 
 # start NAME: the demo in a new 80x25 session. Its print command takes the job, then waits
 # until the test releases it (or a while has passed), so the viewer is held in the job.

@@ -4,14 +4,8 @@
 # (forced by a resize and back), and the window's rows the text lines in order.
 set -u
 source "$(dirname "$0")/lib.bash"
-bin=${SELFDOC_BIN:?}
-[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
-
-{
-  printf '%s\n' "@document Scroll" "@topic Long"
-  for i in $(seq -w 1 60); do echo "text line $i of the long topic"; done
-} >"$work/long.sdoc"
-"$bin/selfdoc" build "$work/long.sdoc" -o "$work/long" || { echo "build failed"; exit 1; }
+need_binaries
+build_long Scroll
 
 run_wrapped v 0 ./long
 touch "$work/go"

@@ -5,10 +5,8 @@
 # modes (the mouse's too) set again, and go on.
 set -u
 source "$(dirname "$0")/lib.bash"
-bin=${SELFDOC_BIN:?}
-[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
-"$bin/selfdoc" build "${SELFDOC_SOURCE_DIR:?}/examples/guide.sdoc" -o "$work/guide" ||
-  { echo "build failed"; exit 1; }
+need_binaries
+build_guide
 
 # The pane's program: a shell with job control, so that the stopped viewer hands it the
 # terminal; it notes the stty settings then, waits for a line and continues the viewer.

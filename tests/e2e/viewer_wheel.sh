@@ -4,14 +4,8 @@
 # X10 form) moves nothing, and the mouse mode is off again once the viewer has ended.
 set -u
 source "$(dirname "$0")/lib.bash"
-bin=${SELFDOC_BIN:?}
-[[ -x $bin/selfdoc && -x $bin/selfdoc-stub ]] || { echo "missing $bin/selfdoc(-stub)"; exit 1; }
-
-{
-  printf '%s\n' "@document Wheel" "@topic Long"
-  for i in $(seq -w 1 60); do echo "text line $i of the long topic"; done
-} >"$work/long.sdoc"
-"$bin/selfdoc" build "$work/long.sdoc" -o "$work/long" || { echo "build failed"; exit 1; }
+need_binaries
+build_long Wheel
 
 run_wrapped v 0 ./long
 wait_for pane_has " Temas " || { fail "no menu"; pane; }
