@@ -1,5 +1,6 @@
 // selfdoc, the author's tool: build, view, dump and extract compiled documents.
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
 #include "compiler/document_file.h"
+#include "compiler/document_writer.h"
 #include "compiler/extract.h"
 #include "compiler/files.h"
 #include "compiler/source.h"
@@ -171,6 +173,15 @@ void refuseOverwriting(const std::string& output, std::string_view role, const s
     throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
+// The viewer image at path, for the front of a program.
+std::string viewerStub(const std::string& path) {
+  std::optional<std::string> image = readViewerImage(path);
+  if (!image) throw UsageError(path, std::string(kNotAViewer));
+  return std::move(*image);
+}
+
+// The source is read twice: once to count its entries, which fixes where the texts go, then to
+// compile it, each text written into the output as its entry ends.
 int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
@@ -178,20 +189,30 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
+  SourceLines lines(path);
+  int entries = countEntries(lines);
+  lines.rewind();
+  // A fault of the stub or the output is reported after the source's faults and warnings.
+  std::exception_ptr later;
+  std::string stub;
+  std::optional<OutputFile> output;
+  try {
+    if (!args.docOnly) stub = viewerStub(stubPath);
+    output.emplace(args.output, args.docOnly ? kDataMode : kProgramMode);
+  } catch (const ToolError&) {
+    later = std::current_exception();
+  }
+  DocumentWriter writer(output ? &*output : nullptr, stub, entries);
   CompileOptions options{.transliterate = args.transliterate};
   CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
-    return compileSource(readWholeFile(path), path, warnings, options);
+    return compileLines(lines, path, warnings, options,
+                        [&](std::string_view text) { writer.addText(text); });
   });
-  std::string stub;
-  if (!args.docOnly) {
-    std::optional<std::string> image = readViewerImage(stubPath);
-    if (!image) throw UsageError(stubPath, std::string(kNotAViewer));
-    stub = std::move(*image);
-  }
-  std::string head = writeDocumentHead(document.header, document.records, document.texts);
-  std::vector<std::string_view> pieces = {stub, head};
-  pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  writeOutput(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
+  if (later) std::rethrow_exception(later);
+  if (document.records.size() != static_cast<size_t>(entries))
+    throw ToolError(path, "changed while selfdoc read it");
+  writer.finish(document.header, document.records);
+  output->commit();
   return 0;
 }
 
