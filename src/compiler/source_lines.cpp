@@ -18,6 +18,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 SourceLines::SourceLines(std::string_view text) : text_(text), end_(text.size()), atEnd_(true) {}
 
+SourceLines SourceLines::ofFile(const std::string& path, size_t blockSize) {
+  return SourceLines(path, blockSize);
+}
+
 SourceLines::SourceLines(const std::string& path, size_t blockSize) : path_(path) {
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw systemError(path);

@@ -14,7 +14,7 @@ class SourceLines {
   explicit SourceLines(std::string_view text);
   // The lines of the file at path, read blockSize bytes at a time. A file that cannot be read
   // twice (a pipe, a terminal) is read whole here. Failures throw ToolError naming path.
-  explicit SourceLines(const std::string& path, size_t blockSize = kBlockSize);
+  static SourceLines ofFile(const std::string& path, size_t blockSize = kBlockSize);
   SourceLines(const SourceLines&) = delete;
   SourceLines& operator=(const SourceLines&) = delete;
   ~SourceLines();
@@ -26,6 +26,7 @@ class SourceLines {
   void rewind();
 
  private:
+  SourceLines(const std::string& path, size_t blockSize);
   bool fill();
 
   std::string path_;

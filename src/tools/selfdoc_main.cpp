@@ -189,7 +189,7 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
-  SourceLines lines(path);
+  SourceLines lines = SourceLines::ofFile(path);
   int entries = countEntries(lines);
   lines.rewind();
   // A fault of the stub or the output is reported after the source's faults and warnings.
