@@ -1,4 +1,4 @@
-// The tool's file work: whole files in, and outputs that appear complete or not at all.
+// The tool's file work: files in, and outputs that appear complete or not at all.
 #pragma once
 
 #include <sys/types.h>
