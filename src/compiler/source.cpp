@@ -628,7 +628,7 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
     return fail(0, "a @menu cannot have submenu key 0");
   if (special != Special::None) specialEntry[kind] = static_cast<int>(entries.size());
   current = static_cast<int>(entries.size());
-  entries.push_back(std::move(entry));
+  entries.push_back(entry);
   if (isMenu) openMenus.push_back(current);
   return true;
 }
