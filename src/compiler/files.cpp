@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "doc/format.h"
 #include "doc/locate.h"
@@ -70,14 +71,42 @@ std::string finalTarget(const std::string& path) {
   return resolved.get();
 }
 
+// What an output path names: a regular file to replace (target: the file itself, or the one a
+// link leads to), or a device or FIFO to write into. The refusals come before anything is
+// written.
+struct OutputTarget {
+  bool replace = true;
+  std::string target;
+};
+
+OutputTarget outputTarget(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || path.ends_with('/')) throw systemError(path);
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0)
+      throw ToolError(path, "a symbolic link to a file that does not exist");
+    return {true, path};
+  }
+  if (S_ISDIR(info.st_mode)) throw ToolError(path, "is a directory");
+  if (S_ISREG(info.st_mode)) return {true, finalTarget(path)};
+  return {false, path};
+}
+
 // The temporary file lives beside target, so the rename stays on one file system and either
 // replaces target whole or leaves it alone. Errors name path, the name the author gave.
-void replaceRegularFile(const std::string& path, const std::string& target,
-                        std::span<const std::string_view> pieces, mode_t mode) {
-  std::string temporary = directoryOf(target) + "/.selfdoc-XXXXXX";
+int createTemporary(const std::string& path, const std::string& target, std::string& temporary) {
+  temporary = directoryOf(target) + "/.selfdoc-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) throw systemError(path);
-  bool written = writePieces(fd, pieces) && fchmod(fd, mode) == 0;
+  return fd;
+}
+
+// Pre: the bytes are in fd, the temporary file; closes it and renames it over target, or
+// removes it.
+void finishTemporary(const std::string& path, const std::string& target,
+                     const std::string& temporary, int fd, bool written, mode_t mode) {
+  written = written && fchmod(fd, mode) == 0;
   int savedErrno = errno;
   if (close(fd) != 0 && written) written = false, savedErrno = errno;
   if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return;
@@ -85,6 +114,13 @@ void replaceRegularFile(const std::string& path, const std::string& target,
   unlink(temporary.c_str());
   errno = savedErrno;
   throw systemError(path);
+}
+
+void replaceRegularFile(const std::string& path, const std::string& target,
+                        std::span<const std::string_view> pieces, mode_t mode) {
+  std::string temporary;
+  int fd = createTemporary(path, target, temporary);
+  finishTemporary(path, target, temporary, fd, writePieces(fd, pieces), mode);
 }
 
 // A device or FIFO takes the bytes as a stream: replacing it would delete the node. No O_CREAT,
@@ -183,20 +219,50 @@ std::string readWholeFile(const std::string& path) {
 }
 
 void writeOutput(const std::string& path, std::span<const std::string_view> pieces, mode_t mode) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT || path.ends_with('/')) throw systemError(path);
-    struct stat link;
-    if (lstat(path.c_str(), &link) == 0)
-      throw ToolError(path, "a symbolic link to a file that does not exist");
-    replaceRegularFile(path, path, pieces, mode);
-  } else if (S_ISDIR(info.st_mode)) {
-    throw ToolError(path, "is a directory");
-  } else if (S_ISREG(info.st_mode)) {
-    replaceRegularFile(path, finalTarget(path), pieces, mode);
-  } else {
+  OutputTarget output = outputTarget(path);
+  if (output.replace)
+    replaceRegularFile(path, output.target, pieces, mode);
+  else
     writeInto(path, pieces);
+}
+
+OutputFile::OutputFile(std::string path, mode_t mode) : path_(std::move(path)), mode_(mode) {
+  OutputTarget output = outputTarget(path_);
+  target_ = std::move(output.target);
+  // A device or FIFO is opened only once the bytes are complete: a FIFO's open waits for its
+  // reader, and a failed build must not have opened it.
+  if (output.replace) fd_ = createTemporary(path_, target_, temporary_);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ < 0) return;
+  close(fd_);
+  unlink(temporary_.c_str());
+}
+
+void OutputFile::writeAt(uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0) {
+    if (kept_.size() < offset + bytes.size()) kept_.resize(offset + bytes.size());
+    kept_.replace(offset, bytes.size(), bytes);
+    return;
   }
+  while (!bytes.empty()) {
+    ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw systemError(path_);
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+}
+
+void OutputFile::commit() {
+  if (fd_ < 0) {
+    std::string_view pieces[] = {kept_};
+    writeInto(path_, pieces);
+    return;
+  }
+  int fd = std::exchange(fd_, -1);
+  finishTemporary(path_, target_, temporary_, fd, true, mode_);
 }
 
 void writeStandardOutput(std::string_view bytes) {

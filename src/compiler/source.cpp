@@ -28,15 +28,11 @@ constexpr const char* kSpecialNames[kSpecialKinds] = {"", "intro", "status", "ed
 
 struct SourceEntry {
   EntryRecord record;
-  std::string text;
   Special special = Special::None;
   bool isMenu = false;
   int parent = -1;  // the enclosing @menu entry, -1 at the top level
   bool hasKey = false, hasSubmenu = false, hasWidth = false, hasLines = false;
   int line = 0;
-  // Where each source line's bytes begin in text, and its line number: text lines map back to
-  // the source for warnings.
-  std::vector<std::pair<size_t, int>> sourceLines;
 };
 
 // The columns of text an entry window shows before it scrolls sideways, for a record width.
@@ -86,11 +82,11 @@ std::string formatCount(size_t n) {
 }
 
 struct Parser {
-  Parser(std::string_view text, std::string_view name, const CompileOptions& how,
-         Diagnostics& notes, CompiledDocument& result)
-      : source(text), file(name), options(how), warnings(notes), out(result) {}
+  Parser(SourceLines& lines, std::string_view name, const CompileOptions& how, Diagnostics& notes,
+         const TextSink& sink, CompiledDocument& result)
+      : source(lines), file(name), options(how), warnings(notes), texts(sink), out(result) {}
 
-  std::string_view source;
+  SourceLines& source;
   std::string_view file;
   CompileOptions options;
   Diagnostic error;       // the fault that stopped the parser
@@ -98,8 +94,13 @@ struct Parser {
   std::string_view line;
   int lineNumber = 0;
 
+  const TextSink& texts;  // where each entry's text goes once the entry ends
   CompiledDocument& out;
   std::vector<SourceEntry> entries;
+  // The text of the current entry, and where each source line's bytes begin in it with its line
+  // number: text lines map back to the source for warnings.
+  std::string entryText;
+  std::vector<std::pair<size_t, int>> entryLines;
   std::vector<int> openMenus;
   bool haveDocument = false;
   bool haveHeaderKey[kSpecialKinds] = {};
@@ -150,26 +151,21 @@ struct Parser {
 };
 
 bool Parser::run() {
-  // Editors that mark UTF-8 with a byte order mark put it before the first directive.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  size_t start = source.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  while (start < source.size()) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    line = source.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (source.next(line)) {
     ++lineNumber;
     if (!handleLine()) return false;
-    start = end + 1;
   }
   return finish();
 }
 
+bool isDirectiveLine(std::string_view line) {
+  return line.starts_with("@") && !line.starts_with("@@") && !line.starts_with("@#");
+}
+
 bool Parser::handleLine() {
-  if (line.starts_with("@@")) return handleTextLine(1);
+  if (isDirectiveLine(line)) return handleDirective();
   if (line.starts_with("@#")) return true;
-  if (line.starts_with("@")) return handleDirective();
-  return handleTextLine(0);
+  return handleTextLine(line.starts_with("@@") ? 1 : 0);
 }
 
 bool Parser::handleTextLine(size_t from) {
@@ -181,13 +177,12 @@ bool Parser::handleTextLine(size_t from) {
     if (std::all_of(line.begin(), line.end(), isBlank)) return true;
     return fail(0, "text outside an entry (begin one with @topic)");
   }
-  std::string& text = entries[current].text;
-  text.append(pendingEmptyLines, '\n');
+  entryText.append(pendingEmptyLines, '\n');
   pendingEmptyLines = 0;
-  entries[current].sourceLines.emplace_back(text.size(), lineNumber);
+  entryLines.emplace_back(entryText.size(), lineNumber);
   bool joinNext = false;
-  if (!convert(from, line.size(), false, text, &joinNext)) return false;
-  if (!joinNext) text += '\n';
+  if (!convert(from, line.size(), false, entryText, &joinNext)) return false;
+  if (!joinNext) entryText += '\n';
   return true;
 }
 
@@ -536,14 +531,22 @@ bool Parser::entryOption(SourceEntry& entry, const Option& option) {
 bool Parser::finishEntry() {
   pendingEmptyLines = 0;
   if (current < 0) return true;
-  const SourceEntry& entry = entries[current];
+  SourceEntry& entry = entries[current];
   current = -1;
-  if (entry.text.size() > kMaxTextLength)
+  if (entryText.size() > kMaxTextLength)
     return failAt(entry.line, 0,
-                  "the text of this entry is " + formatCount(entry.text.size()) +
+                  "the text of this entry is " + formatCount(entryText.size()) +
                       " bytes long; an entry holds at most " + formatCount(kMaxTextLength));
+  EntryRecord& r = entry.record;
+  if (!entry.hasWidth)
+    r.width = static_cast<int16_t>(std::min(computeTextWidth(entryText), kMaxWidth));
+  if (!entry.hasLines) r.lineCount = static_cast<uint16_t>(countLineFeeds(entryText));
+  r.textLength = static_cast<uint16_t>(entryText.size());
   // The status entry is painted on the screen's bottom rows, not in an entry window.
   if (entry.special != Special::Status) warnWideLines(entry);
+  texts(entryText);
+  entryText.clear();
+  entryLines.clear();
   return true;
 }
 
@@ -554,10 +557,9 @@ int lineColumns(std::string_view line) {
 // A warning for each text line its window cannot show whole, at the source line where it runs
 // out of room (a line joined with \ may begin further up).
 void Parser::warnWideLines(const SourceEntry& entry) {
-  std::string_view text = entry.text;
-  int width = entry.hasWidth ? entry.record.width : std::min(computeTextWidth(text), kMaxWidth);
-  int shown = columnsShown(width);
-  const auto& starts = entry.sourceLines;
+  std::string_view text = entryText;
+  int shown = columnsShown(entry.record.width);
+  const auto& starts = entryLines;
   if (starts.empty()) return;  // no text line came from the source
   for (size_t begin = 0; begin < text.size();) {
     size_t end = std::min(text.find('\n', begin), text.size());
@@ -626,15 +628,31 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
     return fail(0, "a @menu cannot have submenu key 0");
   if (special != Special::None) specialEntry[kind] = static_cast<int>(entries.size());
   current = static_cast<int>(entries.size());
-  entries.push_back(std::move(entry));
+  entries.push_back(entry);
   if (isMenu) openMenus.push_back(current);
   return true;
 }
 
-bool Parser::handleDirective() {
+// The name of the directive on line, a directive line.
+std::string_view directiveName(std::string_view line) {
   size_t nameEnd = 1;
   while (nameEnd < line.size() && !isBlank(line[nameEnd]) && line[nameEnd] != '{') ++nameEnd;
-  std::string_view name = line.substr(1, nameEnd - 1);
+  return line.substr(1, nameEnd - 1);
+}
+
+constexpr std::pair<std::string_view, Special> kEntries[] = {{"topic", Special::None},
+                                                             {"menu", Special::None},
+                                                             {"intro", Special::Intro},
+                                                             {"status", Special::Status},
+                                                             {"edithelp", Special::EditHelp}};
+
+bool startsEntry(std::string_view name) {
+  return std::ranges::any_of(kEntries, [name](const auto& entry) { return entry.first == name; });
+}
+
+bool Parser::handleDirective() {
+  std::string_view name = directiveName(line);
+  size_t nameEnd = name.size() + 1;
   if (!finishEntry()) return false;
   if (name.empty())
     return fail(0, "a directive name after @ (a text line that starts with @ is written @@)");
@@ -663,11 +681,6 @@ bool Parser::handleDirective() {
     return true;
   }
   if (name == "colour" || name == "color") return colourDirective(parts);
-  constexpr std::pair<std::string_view, Special> kEntries[] = {{"topic", Special::None},
-                                                               {"menu", Special::None},
-                                                               {"intro", Special::Intro},
-                                                               {"status", Special::Status},
-                                                               {"edithelp", Special::EditHelp}};
   for (auto [directive, special] : kEntries)
     if (name == directive) return startEntry(special, name == "menu", parts);
   return fail(0, "unknown directive @" + std::string(name));
@@ -737,24 +750,26 @@ bool Parser::finish() {
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
   if (!assignKeys()) return false;
-  for (SourceEntry& e : entries) {
-    if (!e.hasWidth)
-      e.record.width = static_cast<int16_t>(std::min(computeTextWidth(e.text), kMaxWidth));
-    if (!e.hasLines) e.record.lineCount = static_cast<uint16_t>(countLineFeeds(e.text));
-    out.records.push_back(e.record);
-    out.texts.push_back(std::move(e.text));
-  }
+  for (const SourceEntry& e : entries) out.records.push_back(e.record);
   out.header.entryCount = static_cast<int16_t>(out.records.size());
   return true;
 }
 
 }  // namespace
 
-CompiledDocument compileSource(std::string_view source, std::string_view file,
-                               Diagnostics& warnings, const CompileOptions& options) {
+int countEntries(SourceLines& lines) {
+  int count = 0;
+  std::string_view line;
+  while (lines.next(line))
+    if (isDirectiveLine(line) && startsEntry(directiveName(line))) ++count;
+  return count;
+}
+
+CompiledDocument compileLines(SourceLines& lines, std::string_view file, Diagnostics& warnings,
+                              const CompileOptions& options, const TextSink& texts) {
   CompiledDocument out;
   size_t before = warnings.size();
-  Parser parser(source, file, options, warnings, out);
+  Parser parser(lines, file, options, warnings, texts, out);
   bool compiled = parser.run();
   // Wide lines are found when their entry ends, the summaries at the end of the source.
   std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(),
@@ -762,6 +777,16 @@ CompiledDocument compileSource(std::string_view source, std::string_view file,
                      return std::pair{a.line, a.column} < std::pair{b.line, b.column};
                    });
   if (!compiled) throw ToolError(std::move(parser.error));
+  return out;
+}
+
+CompiledDocument compileSource(std::string_view source, std::string_view file,
+                               Diagnostics& warnings, const CompileOptions& options) {
+  SourceLines lines(source);
+  std::vector<std::string> texts;
+  CompiledDocument out = compileLines(lines, file, warnings, options,
+                                      [&](std::string_view text) { texts.emplace_back(text); });
+  out.texts = std::move(texts);
   return out;
 }
 

@@ -2,11 +2,13 @@
 // compiled into the records and code page 437 texts of a document (see docs/format.md).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compiler/diagnostic.h"
+#include "compiler/source_lines.h"
 #include "doc/format.h"
 
 // A compiled document before it is laid out: writeDocument(header, records, texts) gives its
@@ -24,10 +26,24 @@ struct CompileOptions {
   bool transliterate = false;
 };
 
-// Compiles source, the text of file (the name its diagnostics carry). The first fault throws
-// ToolError at its line and column; warnings go to warnings, in source order.
+// Takes the text of each entry as the entry ends, in record order.
+using TextSink = std::function<void(std::string_view text)>;
+
+// Compiles the source lines give, the text of file (the name its diagnostics carry), handing
+// each entry's text to texts as it is complete; the document returned has the records (with
+// their textLength) and no texts. The first fault throws ToolError at its line and column;
+// warnings go to warnings, in source order, once the source has been read.
+CompiledDocument compileLines(SourceLines& lines, std::string_view file, Diagnostics& warnings,
+                              const CompileOptions& options, const TextSink& texts);
+
+// The same for a source in memory, the texts kept in the document.
 CompiledDocument compileSource(std::string_view source, std::string_view file,
                                Diagnostics& warnings, const CompileOptions& options = {});
+
+// The entries the directive lines of the source begin: the records compileLines makes of it when
+// it compiles. Reading the source once before compiling it sizes the record table, so that the
+// texts can be written in place as they come.
+int countEntries(SourceLines& lines);
 
 // The document's bytes.
 std::string layOutDocument(const CompiledDocument& document);

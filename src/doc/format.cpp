@@ -100,8 +100,7 @@ void setTitle(char* field, size_t size, std::string_view text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
-std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records,
-                              std::span<const std::string> texts) {
+std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records) {
   std::string out(kHeaderSize + kRecordSize * records.size(), '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(out.data());
   std::memset(header.signature, 0, kSignatureSize);
@@ -113,12 +112,19 @@ std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord
   for (size_t i = 0; i < records.size(); ++i) {
     EntryRecord record = records[i];
     record.textOffset = textOffset;
-    record.textLength = static_cast<uint16_t>(texts[i].size());
     encodeRecord(record, std::span<uint8_t, kRecordSize>(bytes + kHeaderSize + kRecordSize * i,
                                                          kRecordSize));
-    textOffset += static_cast<uint32_t>(texts[i].size());
+    textOffset += record.textLength;
   }
   return out;
+}
+
+std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records,
+                              std::span<const std::string> texts) {
+  std::vector<EntryRecord> sized(records.begin(), records.end());
+  for (size_t i = 0; i < sized.size(); ++i)
+    sized[i].textLength = static_cast<uint16_t>(texts[i].size());
+  return writeDocumentHead(header, sized);
 }
 
 std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> records,

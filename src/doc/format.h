@@ -121,6 +121,8 @@ std::string writeDocument(DocumentHeader header, std::span<const EntryRecord> re
 // The same document up to the first text: header and records. The texts follow in order.
 std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records,
                               std::span<const std::string> texts);
+// The same, the records' textLength already set (their texts were written elsewhere).
+std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records);
 
 // The entry's window width as the compiler computes it: the widest line in cells (tabs to stops
 // of 4, highlight marks take no cell) plus one.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
 #include "compiler/document_file.h"
+#include "compiler/document_writer.h"
 #include "compiler/extract.h"
 #include "compiler/files.h"
 #include "compiler/html_page.h"
@@ -215,21 +217,54 @@ void refuseOverwriting(const std::string& output, std::string_view role, const s
     throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
+// The viewer image at path, for the front of a program.
+std::string viewerStub(const std::string& path) {
+  std::optional<std::string> image = readViewerImage(path);
+  if (!image) throw UsageError(path, std::string(kNotAViewer));
+  return std::move(*image);
+}
+
 // The one place the front end is chosen: --from, else the source's extension.
-CompiledDocument compileInput(const std::string& text, const std::string& path,
-                              const Arguments& args, Diagnostics& warnings) {
+bool markdownInput(const std::string& path, const Arguments& args) {
   if (args.strict && args.transliterate)
     throw UsageError("--strict and --transliterate exclude each other");
   bool markdown = args.from.empty() ? isMarkdownPath(path) : args.from == "markdown";
-  if (!markdown) {
-    if (args.width) throw UsageError("--width is for Markdown sources");
-    return compileSource(text, path, warnings, {.transliterate = args.transliterate});
-  }
+  if (!markdown && args.width) throw UsageError("--width is for Markdown sources");
+  return markdown;
+}
+
+// A Markdown source is turned into the source format whole, then written as a compiled one is.
+CompiledDocument compileMarkdownFile(const std::string& path, const Arguments& args) {
+  std::string text = readWholeFile(path);
   MarkdownOptions options;
   options.compile.transliterate = !args.strict;
   if (args.width) options.width = *args.width;
-  return compileMarkdown(text, path, warnings, options);
+  return reportingWarnings(
+      [&](Diagnostics& warnings) { return compileMarkdown(text, path, warnings, options); });
 }
+
+// Where a build's bytes go: the stub and the output are opened before the source is compiled,
+// but a fault of theirs is reported after the source's own faults and warnings.
+struct BuildOutput {
+  std::string stub;
+  std::optional<OutputFile> file;
+  std::exception_ptr fault;
+
+  BuildOutput(const Arguments& args, const std::string& stubPath) {
+    try {
+      if (!args.docOnly) stub = viewerStub(stubPath);
+      file.emplace(args.output, args.docOnly ? kDataMode : kProgramMode);
+    } catch (const ToolError&) {
+      fault = std::current_exception();
+    }
+  }
+  OutputFile* output() { return file ? &*file : nullptr; }
+  void commit(DocumentWriter& writer, const CompiledDocument& document) {
+    if (fault) std::rethrow_exception(fault);
+    writer.finish(document.header, document.records);
+    file->commit();
+  }
+};
 
 int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
@@ -238,19 +273,29 @@ int build(const Arguments& args, const char* argv0) {
   std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
-  CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
-    return compileInput(readWholeFile(path), path, args, warnings);
-  });
-  std::string stub;
-  if (!args.docOnly) {
-    std::optional<std::string> image = readViewerImage(stubPath);
-    if (!image) throw UsageError(stubPath, std::string(kNotAViewer));
-    stub = std::move(*image);
+  if (markdownInput(path, args)) {
+    CompiledDocument document = compileMarkdownFile(path, args);
+    BuildOutput out(args, stubPath);
+    DocumentWriter writer(out.output(), out.stub, static_cast<int>(document.records.size()));
+    for (const std::string& text : document.texts) writer.addText(text);
+    out.commit(writer, document);
+    return 0;
   }
-  std::string head = writeDocumentHead(document.header, document.records, document.texts);
-  std::vector<std::string_view> pieces = {stub, head};
-  pieces.insert(pieces.end(), document.texts.begin(), document.texts.end());
-  writeOutput(args.output, pieces, args.docOnly ? kDataMode : kProgramMode);
+  // The source format is read twice: once to count its entries, which fixes where the texts
+  // go, then to compile it, each text written into the output as its entry ends.
+  SourceLines lines = SourceLines::ofFile(path);
+  int entries = countEntries(lines);
+  lines.rewind();
+  BuildOutput out(args, stubPath);
+  DocumentWriter writer(out.output(), out.stub, entries);
+  CompileOptions options{.transliterate = args.transliterate};
+  CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
+    return compileLines(lines, path, warnings, options,
+                        [&](std::string_view text) { writer.addText(text); });
+  });
+  if (!out.fault && document.records.size() != static_cast<size_t>(entries))
+    throw ToolError(path, "changed while selfdoc read it");
+  out.commit(writer, document);
   return 0;
 }
 

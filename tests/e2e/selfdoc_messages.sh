@@ -29,6 +29,15 @@ source accents '@topic \xc3\x81rbol\n\xe2\x80\x9cs\xc3\xad\xe2\x80\x9d \xe2\x80\
 source emoji '@topic T\n\xf0\x9f\x98\x80\n'
 source wide "@topic T\n$(printf '%075d' 0)\n"
 source narrow '@topic T {width=0}\nx\n'
+# An error after more than a block of texts has been written out.
+{
+  printf '@document Late\n'
+  for i in $(seq 400); do
+    printf '@topic T%d\n' "$i"
+    yes 'filler text, enough of it to fill blocks' | head -n 100
+  done
+  printf '@topic Last\nbad \\q\n'
+} >late.sdoc
 "$selfdoc" build good.sdoc --doc-only -o good.doc || fail "cannot build the fixture"
 cp good.doc reserved.doc
 poke reserved.doc 120                              # the header's reserved field
@@ -126,6 +135,17 @@ cp good.doc kept.doc
 check 1 "selfdoc: brace.sdoc:2:10: unclosed {: the options end with } (a title writes { as \x7B)" \
   build brace.sdoc --doc-only -o kept.doc
 cmp -s good.doc kept.doc || fail "a failed build changed kept.doc"
+check 1 'selfdoc: late.sdoc:40403:5: unknown escape \q' build late.sdoc --doc-only -o kept.doc
+cmp -s good.doc kept.doc || fail "a build failed late changed kept.doc"
+[[ -z $(find . -name '.selfdoc-*') ]] || fail "a failed build left a temporary file"
+# The source's faults and warnings come before those of the stub and the output.
+wide="selfdoc: wide.sdoc:3: a text line 75 columns wide; its entry window shows 74 and \
+scrolls sideways for the rest"
+check 1 'selfdoc: bad.sdoc:4:1: unknown escape \q' build bad.sdoc -o outdir --stub nostub
+check 1 "$wide
+selfdoc: nostub: $missing (give the viewer with --stub PATH)" build wide.sdoc -o outdir --stub nostub
+check 1 "$wide
+selfdoc: outdir: is a directory" build wide.sdoc -o outdir
 check 1 "selfdoc: nostub: $missing (give the viewer with --stub PATH)" \
   build good.sdoc -o x --stub nostub
 notstub="not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)"
