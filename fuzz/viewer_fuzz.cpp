@@ -126,7 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.env[port] = "/dev/null";
   if (options & 2) h.env["MMMODE"] = "B";
   for (size_t i = 0; i < keyCount; ++i) pushKey(h, kKeys[keys[i] % std::size(kKeys)]);
-  h.escapesAfterScript = 400;
+  // Then the way out of every loop: Esc, and y for the one question Esc does not answer (the
+  // discard question of an edited window), as a reader would leave.
+  for (int i = 0; i < 200; ++i) pushKeys(h, {KeyEsc, 'y'});
+  h.escapesAfterScript = 0;
   installHeadless(h);
   initial->restore();
   overlayMode = (options & 1) != 0;

@@ -26,7 +26,10 @@ void present(void* context) {
 
 bool keyWaiting(void* context, int timeoutMs) {
   Headless& h = self(context);
-  if (timeoutMs >= 0 && h.pollsSeeNoKeys) return false;
+  // A wait without a time-out always finds a key: once the script and the Esc keys after it are
+  // used up, takeKey stops the test, where a wait that kept finding nothing would spin forever.
+  if (timeoutMs < 0) return true;
+  if (h.pollsSeeNoKeys) return false;
   return !h.keys.empty() || h.escapesAfterScript > 0;
 }
 
