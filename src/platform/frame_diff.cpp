@@ -124,9 +124,9 @@ void colourCursor(FrameRenderer& r, const uint8_t* cell) {
     r.writer.out += "\x1B]112\x1B\\";
     return;
   }
-  char spec[16];
-  std::snprintf(spec, sizeof spec, "#%06x", static_cast<unsigned>(vgaRgbOf(colour)));
-  r.writer.out += std::string("\x1B]12;") + spec + "\x1B\\";
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%06x", static_cast<unsigned>(vgaRgbOf(colour)));
+  r.writer.out += std::string("\x1B]12;") + rgb + "\x1B\\";
 }
 
 bool sameRow(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB) {
