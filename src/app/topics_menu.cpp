@@ -1,9 +1,9 @@
 #include "app/topics_menu.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <span>
+#include <string_view>
 
 #include "app/document.h"
 #include "app/entry_window.h"
@@ -25,13 +25,23 @@ namespace {
 
 constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
+constexpr size_t kTitleOffset = offsetof(EntryRecord, title);
 
-// Appends a copy of every record of the menu, in file order, up to the first record the file
-// cannot deliver; returns the widest title. A first pass counts the records of the menu, so
-// that their copies take one allocation; only the records kept are decoded.
-int collectEntries(ItemList* list, int16_t key) {
+// The record table of the innermost menu open: its items are record indexes into it.
+RecordTable* shownTable = nullptr;
+
+std::string_view storedTitle(const uint8_t* record) {
+  const auto* field = reinterpret_cast<const char*>(record + kTitleOffset);
+  return {field, titleLength(field, kEntryTitleSize)};
+}
+
+// Appends the index of every record of the menu, in file order, up to the first record the file
+// cannot deliver; returns the widest title. Items hold indexes, not copies, so that a menu of
+// many records costs a pass over the table and a small node each: rows decode their record when
+// they are drawn or chosen. A first pass counts the records, so that the nodes take one
+// allocation.
+int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
   int widest = 0;
-  RecordTable table = openEntryTable();
   int32_t found = 0;
   int32_t readable = 0;
   for (const uint8_t* bytes; readable < entryCount; ++readable) {
@@ -42,46 +52,53 @@ int collectEntries(ItemList* list, int16_t key) {
   for (int32_t i = 0; i < readable; ++i) {
     const uint8_t* bytes = tableRecordBytes(table, i);
     if (!bytes) break;
-    if (storedMenuKey(bytes) != key) continue;
-    // Decoded straight into the new item: each further copy of a record costs more than the
-    // decoding (a block move at this build's size optimisation).
-    if (!appendItem(list, nullptr)) continue;
-    auto* copy = new (list->tail->payload)
-        EntryRecord(decodeRecord(std::span<const uint8_t, kRecordSize>(bytes, kRecordSize)));
-    int length = static_cast<int>(recordTitle(*copy).size());
+    // Filled in place: a copy of the list's item size is a block move at this build's size
+    // optimisation, slower than the store.
+    if (storedMenuKey(bytes) != key || !appendItem(list, nullptr)) continue;
+    *itemAs<int32_t>(list->tail, *list) = i;
+    int length = static_cast<int>(storedTitle(bytes).size());
     if (length > widest) widest = length;
   }
-  closeRecordTable(table);
   return widest;
+}
+
+int32_t recordIndexOf(ItemNode* node, const ItemList& list) {
+  return *itemAs<int32_t>(node, list);
 }
 
 }  // namespace
 
 void topicsMenu(int16_t key, const char* title) {
   ItemList list;
-  createList(&list, kRecordSize, StoreCopy, 0);
-  int widest = collectEntries(&list, key);
+  createList(&list, sizeof(int32_t), StoreCopy, 0);
+  RecordTable table = openEntryTable();
+  int widest = collectEntries(&list, table, key);
   int titleLength = static_cast<int>(strlen(title));
   if (titleLength > widest) widest = titleLength + 2;
-  if (list.count == 0) return;
-  textViewTemplate.attribute = entryWindowSpec.textAttr;
-  MenuSpec menu = topicsMenuSpec;
-  menu.list = &list;
-  menu.width = static_cast<uint16_t>(widest + 1);
-  WindowSpec layout = topicsWindowSpec;
-  layout.column = static_cast<uint8_t>(layout.column + menuNesting);
-  layout.row = static_cast<uint8_t>(layout.row + menuNesting / 2);
-  layout.width = static_cast<uint8_t>(widest + 7);
-  if (list.count < kMenuRows) {
-    layout.height = static_cast<uint8_t>(list.count + 2);
-    menu.rows = static_cast<int16_t>(list.count);
+  RecordTable* outer = shownTable;
+  shownTable = &table;
+  if (list.count > 0) {
+    textViewTemplate.attribute = entryWindowSpec.textAttr;
+    MenuSpec menu = topicsMenuSpec;
+    menu.list = &list;
+    menu.width = static_cast<uint16_t>(widest + 1);
+    WindowSpec layout = topicsWindowSpec;
+    layout.column = static_cast<uint8_t>(layout.column + menuNesting);
+    layout.row = static_cast<uint8_t>(layout.row + menuNesting / 2);
+    layout.width = static_cast<uint8_t>(widest + 7);
+    if (list.count < kMenuRows) {
+      layout.height = static_cast<uint8_t>(list.count + 2);
+      menu.rows = static_cast<int16_t>(list.count);
+    }
+    if (openWindow(&layout)) {
+      drawTitle(title);
+      runListMenu(&menu);
+      closeWindow();
+    }
   }
-  if (openWindow(&layout)) {
-    drawTitle(title);
-    runListMenu(&menu);
-    closeWindow();
-  }
+  shownTable = outer;
   clearList(&list);
+  closeRecordTable(table);
 }
 
 const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
@@ -99,7 +116,9 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
     else
       writeText(1, lastRow, normalAttr, " ");
   }
-  std::string_view title = recordTitle(*itemAs<EntryRecord>(node, *list));
+  const uint8_t* record =
+      shownTable ? tableRecordBytes(*shownTable, recordIndexOf(node, *list)) : nullptr;
+  std::string_view title = record ? storedTitle(record) : std::string_view();
   int shown = title.size() < kRowTextLength ? static_cast<int>(title.size()) : kRowTextLength;
   snprintf(rowText, sizeof rowText, "%-50.*s", shown, title.data());
   int end = currentWindow->width - 6;
@@ -109,16 +128,17 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
 
 int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
   if (key == KeyF7 || key == KeyF8 || key == KeyF10) return handleSearchKey(key);
-  if (key != KeyEnter) return 0;
-  const EntryRecord* record = itemAs<EntryRecord>(*current, *layout->list);
-  if (record->submenuKey == 0) return showEntry(record, nullptr, true);
+  if (key != KeyEnter || !shownTable) return 0;
+  EntryRecord chosen;
+  if (!readTableRecord(*shownTable, recordIndexOf(*current, *layout->list), chosen)) return 0;
+  if (chosen.submenuKey == 0) return showEntry(&chosen, nullptr, true);
   // A document whose submenus lead back to themselves could nest menus without end.
   if (menuNesting >= 2 * kMaxSubmenuDepth) return 0;
   char title[kEntryTitleSize] = {};
-  std::string_view stored = recordTitle(*record);
+  std::string_view stored = recordTitle(chosen);
   memcpy(title, stored.data(), stored.size());
   menuNesting = static_cast<int16_t>(menuNesting + 2);
-  topicsMenu(record->submenuKey, title);
+  topicsMenu(chosen.submenuKey, title);
   menuNesting = static_cast<int16_t>(menuNesting - 2);
   return 0;
 }
