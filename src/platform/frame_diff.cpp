@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kRowBytes = kGridColumns * 2;
+// The most bytes a frame draws with the cursor left shown.
+constexpr size_t kDrawnUnderCursor = 512;
 
 // One bit per grid row.
 using RowSet = uint32_t;
@@ -232,10 +234,7 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
     out += "\x1B[0m\x1B[2J";  // the terminal's own colours around the grid
     r.writer.styleKnown = false;
   }
-  if ((everyCell || anyChange(r, cells)) && r.cursorVisible) {
-    out += "\x1B[?25l";
-    r.cursorVisible = false;
-  }
+  size_t drawnFrom = out.size();
   RowSet blank = 0;
   if (shift) {
     writeScroll(r, *shift);
@@ -246,6 +245,12 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
     renderRow(r, cells, row, everyCell || ((blank >> row) & 1u));
   }
   r.shownKnown = true;
+  // A short frame reaches the terminal in one read and is shown whole, so the cursor may stay
+  // up; a longer one may be shown half drawn, with the cursor running along the cells.
+  if (r.cursorVisible && out.size() - drawnFrom > kDrawnUnderCursor) {
+    out.insert(drawnFrom, "\x1B[?25l");
+    r.cursorVisible = false;
+  }
   placeCursor(r, cells, cursor.shape, cursor.column, cursor.row);
   uint64_t sent = r.counters.cellsSent - sentBefore;
   r.counters.cellsSkipped += sent >= kGridColumns * kGridRows ? 0 : kGridColumns * kGridRows - sent;

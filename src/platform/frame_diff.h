@@ -1,6 +1,7 @@
 // The grid and cursor of the machine turned into the bytes that bring a terminal from the frame
 // it shows to the new one: only changed cells, cursor moves only where the next cell is not
-// under the cursor, SGR only where the attribute changes, the cursor hidden while drawing.
+// under the cursor, SGR only where the attribute changes, the cursor hidden while drawing all
+// but short frames.
 // Where the terminal has scroll regions, rows that moved up or down are moved by the terminal
 // when that costs fewer bytes than sending their cells again.
 #pragma once

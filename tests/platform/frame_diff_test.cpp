@@ -117,14 +117,22 @@ TEST(FrameDiff, SgrOnlyWhereTheAttributeChanges) {
                                           "\x1B[41meeee"));
 }
 
-TEST(FrameDiff, CursorHiddenWhileDrawingAndPlacedAfter) {
+// A short frame is shown whole, so the cursor stays up while it is drawn; a long one hides it.
+TEST(FrameDiff, CursorHiddenWhileDrawingLongFramesAndPlacedAfter) {
   Grid a;
   FrameRenderer r = paintedRenderer(a);
   EXPECT_EQ(frame(r, a, 0x000D, 2, 2), "\x1B[3;3H\x1B[1 q\x1B[?25h");
   Grid b = a;
   b.put(40, 10, "Q", 0x07);
-  EXPECT_EQ(visible(frame(r, b, 0x000D, 2, 2)), visible("\x1B[?25l\x1B[11;41HQ\x1B[3;3H\x1B[?25h"));
-  EXPECT_EQ(frame(r, b, kHidden, 2, 2), "\x1B[?25l");
+  EXPECT_EQ(visible(frame(r, b, 0x000D, 2, 2)), visible("\x1B[11;41HQ\x1B[3;3H"));
+  Grid c = b;
+  for (int column = 0; column < kGridColumns; ++column)
+    c.put(column, 12, "x", column % 2 ? 0x1F : 0x4E);
+  std::string bytes = frame(r, c, 0x000D, 2, 2);
+  EXPECT_GT(bytes.size(), 512u);
+  EXPECT_TRUE(bytes.starts_with("\x1B[?25l\x1B[13H")) << visible(bytes);
+  EXPECT_TRUE(bytes.ends_with("\x1B[3;3H\x1B[?25h")) << visible(bytes);
+  EXPECT_EQ(frame(r, c, kHidden, 2, 2), "\x1B[?25l");
 }
 
 // The cursor takes its cell's foreground, so it shows on whatever background it sits on; the
@@ -178,7 +186,7 @@ TEST(FrameDiff, OverlaySendsOnlyWrittenCells) {
   EXPECT_EQ(visible(frame(r, b)), visible("\x1B[2;6H\x1B[0;30;47mhi"));
   // After a resize every written cell is sent again, still without clearing.
   placeGrid(r, 80, 25);
-  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[?25l\x1B[2;6H\x1B[0;30;47mhi"));
+  EXPECT_EQ(visible(frame(r, b)), visible("\x1B[2;6H\x1B[0;30;47mhi\x1B[?25l"));
 }
 
 TEST(FrameDiff, OverlayRestoredCellsInTheTerminalsOwnColours) {
