@@ -6,6 +6,9 @@ vertical one when the column is already right), the changed cells' glyphs, uncha
 again or skipped with a cursor forward, whichever is shorter, the shortest SGR for every change
 of colours (the codes of the fields that change), and one final cursor move. From a blank screen the first colours are paid for too;
 between two frames they are taken as free (the terminal may be in them already).
+
+cell_diff.py --scroll BEFORE AFTER: the same, or fewer where a scroll region (DECSTBM, SU/SD)
+moves a band of whole rows into place first and the rest is diffed against the moved screen.
 """
 
 import re
@@ -50,9 +53,10 @@ def cells(path):
     blank = apply_sgr((), "0")
     if path == "blank":
         return [[(" ", blank)] * COLUMNS for _ in range(ROWS)]
-    grid = []
+    grid, state = [], blank
+    # tmux writes a line's SGR as changes from the end of the line before.
     for line in open(path, encoding="utf-8", errors="replace").read().split("\n")[:ROWS]:
-        row, state, i = [], blank, 0
+        row, i = [], 0
         while i < len(line):
             m = SGR.match(line, i)
             if m:
@@ -109,7 +113,49 @@ def minimal_bytes(before, after, state):
     return total + len("\x1b[1;1H"), changed
 
 
+def shifted(before, top, bottom, by):
+    """The screen once DECSTBM top;bottom and a scroll by `by` rows (up when positive) ran: the
+    rows that come in are blanks in the terminal's own colours."""
+    screen = [row[:] for row in before]
+    blank = [(" ", apply_sgr((), "0"))] * COLUMNS
+    for r in range(top, bottom + 1):
+        source = r + by
+        screen[r] = before[source][:] if top <= source <= bottom else blank[:]
+    return screen
+
+
+def minimal_with_scroll(before, after):
+    """minimal_bytes, or a band of whole rows moved by a scroll region and the rest diffed,
+    whichever is fewer: every distance with every run of rows it would bring into place."""
+    best = minimal_bytes(before, after, None)
+    for by in range(1 - ROWS, ROWS):
+        if by == 0:
+            continue
+        runs, start = [], None
+        for r in range(ROWS + 1):
+            fits = r < ROWS and 0 <= r + by < ROWS and after[r] == before[r + by]
+            if fits and start is None:
+                start = r
+            if not fits and start is not None:
+                runs.append((start, r - 1))
+                start = None
+        for first, last in runs:
+            top, bottom = (first, last + by) if by > 0 else (first + by, last)
+            distance = abs(by)
+            scroll = len(f"\x1b[{top + 1};{bottom + 1}r") + len("\x1b[r") + \
+                len("\x1b[" + (str(distance) if distance > 1 else "") + "S")
+            size, count = minimal_bytes(shifted(before, top, bottom, by), after, None)
+            best = min(best, (size + scroll, count))
+    return best
+
+
 if __name__ == "__main__":
-    old, new = sys.argv[1], sys.argv[2]
-    size, count = minimal_bytes(cells(old), cells(new), apply_sgr((), "0") if old == "blank" else None)
+    arguments = sys.argv[1:]
+    scrolls = "--scroll" in arguments
+    old, new = [a for a in arguments if a != "--scroll"]
+    if scrolls:
+        size, count = minimal_with_scroll(cells(old), cells(new))
+    else:
+        start = apply_sgr((), "0") if old == "blank" else None
+        size, count = minimal_bytes(cells(old), cells(new), start)
     print(size, count)
