@@ -223,9 +223,10 @@ void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int col
   r.cursorVisible = true;
 }
 
-// The frame, after moving the shown rows by `shift` when there is one.
+// The frame, after moving the shown rows by `shift` when there is one. A trial that has grown
+// to `giveUpAt` bytes stops there half drawn: it has lost already.
 void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
-               const CursorRequest& cursor) {
+               const CursorRequest& cursor, size_t giveUpAt = SIZE_MAX) {
   std::string& out = r.writer.out;
   bool everyCell = !r.shownKnown;
   if (everyCell) {
@@ -243,6 +244,7 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
   }
   uint64_t sentBefore = r.counters.cellsSent;
   for (int row = 0; row < kGridRows; ++row) {
+    if (out.size() >= giveUpAt) return;
     renderRow(r, cells, row, everyCell || ((blank >> row) & 1u));
   }
   r.shownKnown = true;
@@ -252,19 +254,28 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
 }
 
 // The plain diff, or a move of rows first where one saves bytes: every distance is tried with
-// its best band, and the shortest bytes win, so a move never costs more than the diff.
+// its best band, and the shortest bytes win, so a move never costs more than the diff. Short
+// moves come first: usually one of them wins, and the trials after it stop early.
 void drawCheapest(FrameRenderer& r, const uint8_t* cells, const CursorRequest& cursor) {
   std::string earlier = std::move(r.writer.out);
   r.writer.out.clear();
-  FrameRenderer best = r;
-  drawFrame(best, cells, nullptr, cursor);
-  for (int by = 1 - kGridRows; by < kGridRows; ++by) {
-    RowShift shift;
-    if (by == 0 || !bestBand(r, cells, by, shift)) continue;
+  FrameRenderer best;
+  size_t bestSize = SIZE_MAX;
+  auto tryShift = [&](const RowShift* shift, size_t giveUpAt) {
     FrameRenderer trial = r;
-    drawFrame(trial, cells, &shift, cursor);
-    if (trial.writer.out.size() < best.writer.out.size()) best = std::move(trial);
+    drawFrame(trial, cells, shift, cursor, giveUpAt);
+    if (trial.writer.out.size() >= giveUpAt) return;
+    bestSize = trial.writer.out.size();
+    best = std::move(trial);
+  };
+  for (int distance = 1; distance < kGridRows; ++distance) {
+    for (int by : {distance, -distance}) {
+      RowShift shift;
+      if (bestBand(r, cells, by, shift)) tryShift(&shift, bestSize);
+    }
   }
+  // The diff wins a tie: a move has to save a byte.
+  tryShift(nullptr, bestSize == SIZE_MAX ? SIZE_MAX : bestSize + 1);
   r = std::move(best);
   r.writer.out.insert(0, earlier);
 }
