@@ -3,7 +3,8 @@
 // changed cells as the shortest SGR, and a cursor move before every cell that the previous
 // one does not leave the cursor on (the shortest move, or the unchanged cells between sent
 // again when that is shorter and needs no SGR); nothing else (no clearing, no cursor hiding).
-// Each frame is measured with the cell diff alone and with scroll regions (TERM=xterm).
+// Each frame is measured with the cell diff alone and with scroll regions (TERM=xterm), some
+// also with left/right margins.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -35,10 +36,11 @@ const char* const kWords[] = {"the",  "viewer",    "shows", "an",     "entry", "
                               "with", "scrolling", "text",  "and",    "a",     "status",
                               "line", "topics",    "menu",  "search", "print", "save"};
 
-// Line n of the text: words of varying length, one of every few highlighted.
-void textLine(Cells& g, int row, int n) {
-  int column = 2;
-  for (int w = 0; column < 70; ++w) {
+// Line n of the text from column `left` on: words of varying length, one of every few
+// highlighted, the last one starting before column `end`.
+void textLine(Cells& g, int row, int n, int left, int end) {
+  int column = left;
+  for (int w = 0; column < end; ++w) {
     const char* word = kWords[(static_cast<unsigned>(n) * 2654435761u / 256 + w * 5) % 18];
     uint8_t attribute = (n + w) % 6 == 0 ? 0x1E : 0x17;
     put(g, column, row, word, attribute);
@@ -46,17 +48,18 @@ void textLine(Cells& g, int row, int n) {
   }
 }
 
-// The viewer's usual screen: title row, an entry window of 23 text rows, status row.
-Cells viewerScreen(int firstLine) {
+// The viewer's usual screen: title row, an entry window of 23 text rows (`width` columns from
+// `left`), status row.
+Cells viewerScreen(int firstLine, int left = 0, int width = 78) {
   Cells g{};
   for (int row = 0; row < kGridRows; ++row) fillRow(g, row, 0, kGridColumns, 0xB0, 0x07);
   fillRow(g, 0, 0, kGridColumns, ' ', 0x1E);
   put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
   for (int row = 1; row < 24; ++row) {
-    fillRow(g, row, 0, 78, ' ', 0x17);
-    put(g, 0, row, "\xB3", 0x1F);
-    put(g, 77, row, "\xB3", 0x1F);
-    textLine(g, row, firstLine + row);
+    fillRow(g, row, left, width, ' ', 0x17);
+    put(g, left, row, "\xB3", 0x1F);
+    put(g, left + width - 1, row, "\xB3", 0x1F);
+    textLine(g, row, firstLine + row, left + 2, left + width - 8);
   }
   fillRow(g, 24, 0, kGridColumns, ' ', 0x70);
   put(g, 1, 24, "Esc", 0x7F);
@@ -121,10 +124,12 @@ size_t rendered(ColourMode mode, const Cells* before, const Cells& after, uint16
 }
 
 // The renderer has shown `before` (or nothing) and the cursor is hidden; bytes for `after`.
-Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_t shape = 0x2000) {
+Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_t shape = 0x2000,
+               bool margins = false) {
   FrameRenderer r;
   r.writer.mode = mode;
   r.scrollRegions = ScrollRegions::ScrollUpDown;
+  r.columnMargins = margins;
   placeGrid(r, 80, 25);
   if (before) {
     renderFrame(r, before->data(), shape, 10, 10);
@@ -159,6 +164,8 @@ int main() {
   Cells lineUp = viewerScreen(39);
   Cells pageDown = viewerScreen(62);  // a page of 23 rows, one row kept
   Cells halfPage = viewerScreen(51);
+  Cells narrow = viewerScreen(40, 20, 40);  // a window of 40 columns, in the middle
+  Cells narrowDown = viewerScreen(41, 20, 40);
 
   struct Form {
     const char* name;
@@ -176,6 +183,9 @@ int main() {
     report("one changed cell", measure(f.mode, &screen, oneCell));
     report("one line scrolled (Down)", measure(f.mode, &screen, lineDown));
     report("one line scrolled (Up)", measure(f.mode, &screen, lineUp));
+    report("one line scrolled, margins", measure(f.mode, &screen, lineDown, 0x2000, true));
+    report("40 columns, one line", measure(f.mode, &narrow, narrowDown));
+    report("40 columns, one line, margins", measure(f.mode, &narrow, narrowDown, 0x2000, true));
     report("PgDn (22 rows)", measure(f.mode, &screen, pageDown));
     report("11 rows scrolled", measure(f.mode, &screen, halfPage));
     report("one changed cell, cursor shown", measure(f.mode, &screen, oneCell, 0x0607));

@@ -1,5 +1,6 @@
 #include "platform/frame_diff.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +24,15 @@ struct CursorRequest {
   int row;
 };
 
-// A band of grid rows (top to bottom, inclusive) whose content moves `by` rows: up when
-// positive, down when negative. The rows it leaves behind come in blank.
+// A band of grid rows (top to bottom, inclusive) whose cells from column left to right move
+// `by` rows: up when positive, down when negative. The rows it leaves behind come in blank
+// between those columns. Narrower than the grid, the band needs left/right margins.
 struct RowShift {
   int top = 0;
   int bottom = 0;
   int by = 0;
+  int left = 0;
+  int right = kGridColumns - 1;
 };
 
 // Overlay: a cell never written (character 0, attribute 0) that has to be sent, as when a
@@ -101,12 +105,20 @@ bool dirtyRange(const FrameRenderer& r, const uint8_t* cells, int row, int& firs
   return first >= 0;
 }
 
-void renderRow(FrameRenderer& r, const uint8_t* cells, int row, bool everyCell) {
-  int first = 0;
-  int last = kGridColumns - 1;
-  if (!everyCell && !dirtyRange(r, cells, row, first, last)) return;
+// Sends the row's changed cells, and those from column `from` to `to` whatever the terminal
+// shows (none when from > to).
+void renderRow(FrameRenderer& r, const uint8_t* cells, int row, int from, int to) {
+  int first = from;
+  int last = to;
+  int dirtyFirst = 0;
+  int dirtyLast = 0;
+  if (dirtyRange(r, cells, row, dirtyFirst, dirtyLast)) {
+    first = std::min(first, dirtyFirst);
+    last = std::max(last, dirtyLast);
+  }
   for (int column = first; column <= last; ++column) {
-    if (everyCell || cellChanged(r, cells, row * kGridColumns + column)) {
+    bool forced = column >= from && column <= to;
+    if (forced || cellChanged(r, cells, row * kGridColumns + column)) {
       sendCell(r, cells, row, column);
     }
   }
@@ -131,12 +143,16 @@ void colourCursor(FrameRenderer& r, const uint8_t* cell) {
   r.writer.out += std::string("\x1B]12;") + rgb + "\x1B\\";
 }
 
-bool sameRow(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB) {
-  return std::memcmp(a + rowOfA * kRowBytes, b + rowOfB * kRowBytes, kRowBytes) == 0;
+// The cells of row rowOfA from column left to right against those of row rowOfB.
+bool sameCells(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB, int left, int right) {
+  int offset = left * 2;
+  return std::memcmp(a + rowOfA * kRowBytes + offset, b + rowOfB * kRowBytes + offset,
+                     (right - left + 1) * 2) == 0;
 }
 
-// For a move by `by` rows, the run of new rows equal to the shown rows `by` away that saves
-// the most rows (rows whose cells changed in place). False when no run saves any.
+// For a move by `by` rows of the columns shift.left to shift.right, the run of new rows equal
+// there to the shown rows `by` away that saves the most rows (rows whose cells there changed in
+// place). False when no run saves any.
 bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& shift) {
   const uint8_t* shown = r.shown.data();
   int distance = std::abs(by);
@@ -145,12 +161,13 @@ bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& sh
   int saving = 0;
   for (int row = 0; row <= kGridRows; ++row) {
     int from = row + by;
-    if (row < kGridRows && from >= 0 && from < kGridRows && sameRow(cells, row, shown, from)) {
+    if (row < kGridRows && from >= 0 && from < kGridRows &&
+        sameCells(cells, row, shown, from, shift.left, shift.right)) {
       if (runStart < 0) {
         runStart = row;
         saving = 0;
       }
-      if (!sameRow(cells, row, shown, row)) ++saving;
+      if (!sameCells(cells, row, shown, row, shift.left, shift.right)) ++saving;
       continue;
     }
     if (runStart >= 0 && saving > bestSaving) {
@@ -165,30 +182,69 @@ bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& sh
   return bestSaving > 0;
 }
 
+// The first and last changed column of every row; first is -1 where none changed.
+struct ChangedSpans {
+  int first[kGridRows];
+  int last[kGridRows];
+};
+
+// The columns a move by `by` rows accounts for: the span of the changed cells of every row
+// whose changed cells all equal the shown ones `by` rows away. Cells outside a band of just
+// those columns stay where they are, so the rows it brings in are sent only that wide. False
+// unless the span is narrower than the grid and at least the two columns margins need.
+bool movedColumns(const FrameRenderer& r, const uint8_t* cells, const ChangedSpans& changed, int by,
+                  RowShift& shift) {
+  shift.left = kGridColumns;
+  shift.right = -1;
+  for (int row = std::max(0, -by); row < std::min(kGridRows, kGridRows - by); ++row) {
+    int first = changed.first[row];
+    int last = changed.last[row];
+    if (first < 0 || !sameCells(cells, row, r.shown.data(), row + by, first, last)) continue;
+    shift.left = std::min(shift.left, first);
+    shift.right = std::max(shift.right, last);
+  }
+  return shift.right > shift.left && shift.right - shift.left < kGridColumns - 1;
+}
+
 // What the terminal shows once the band moved; returns the rows that came in blank.
 RowSet applyShift(FrameRenderer& r, const RowShift& s) {
   int distance = std::abs(s.by);
-  uint8_t* top = r.shown.data() + s.top * kRowBytes;
-  size_t kept = static_cast<size_t>(s.bottom - s.top + 1 - distance) * kRowBytes;
-  if (s.by > 0) std::memmove(top, top + distance * kRowBytes, kept);
-  if (s.by < 0) std::memmove(top + distance * kRowBytes, top, kept);
+  size_t width = static_cast<size_t>(s.right - s.left + 1) * 2;
+  uint8_t* shown = r.shown.data() + s.left * 2;
+  // Rows are copied in the order that reads every row before it is written.
+  for (int n = 0; n <= s.bottom - s.top - distance; ++n) {
+    int row = s.by > 0 ? s.top + n : s.bottom - n;
+    std::memmove(shown + row * kRowBytes, shown + (row + s.by) * kRowBytes, width);
+  }
   int firstBlank = s.by > 0 ? s.bottom - distance + 1 : s.top;
   return ((RowSet{1} << distance) - 1) << firstBlank;
 }
 
-// DECSTBM over the band, the scroll, and the whole screen as the region again.
+// CSI first ; second final
+std::string csiPair(int first, int second, char final) {
+  return "\x1B[" + std::to_string(first) + ";" + std::to_string(second) + final;
+}
+
+// DECSTBM over the band (DECSLRM too when it is narrower than the grid), the scroll, and the
+// whole screen as the region again. Margins never outlast the frame.
 void writeScroll(FrameRenderer& r, const RowShift& s) {
   AnsiWriter& w = r.writer;
+  bool columns = s.left > 0 || s.right < kGridColumns - 1;
   // Wider than the grid, the blank rows run past it into the margin, and terminals that fill
   // with the current background would colour it: they get the terminal's own colours.
-  if (w.terminalColumns > kGridColumns) {
+  if (w.terminalColumns > kGridColumns && !columns) {
     w.out += "\x1B[0m";
     w.styleKnown = false;
   }
   int top = r.originRow + s.top;
   int bottom = r.originRow + s.bottom;
   int distance = std::abs(s.by);
-  w.out += "\x1B[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  // CSI s sets left/right margins only while DECLRMM is on (else it saves the cursor), so the
+  // mode goes on before they are set and off after they are reset.
+  if (columns) {
+    w.out += "\x1B[?69h" + csiPair(r.originColumn + s.left + 1, r.originColumn + s.right + 1, 's');
+  }
+  w.out += csiPair(top + 1, bottom + 1, 'r');
   if (r.scrollRegions == ScrollRegions::ScrollUpDown) {
     w.out += "\x1B[";
     if (distance > 1) w.out += std::to_string(distance);
@@ -199,8 +255,9 @@ void writeScroll(FrameRenderer& r, const RowShift& s) {
     writeCursorMove(w, s.by > 0 ? bottom : top, 0);
     for (int i = 0; i < distance; ++i) w.out += s.by > 0 ? "\n" : "\x1BM";
   }
+  if (columns) w.out += "\x1B[s\x1B[?69l";
   w.out += "\x1B[r";
-  // DECSTBM homes the cursor; the next move is absolute rather than trusting that.
+  // DECSTBM and DECSLRM home the cursor; the next move is absolute rather than trusting that.
   w.positionKnown = false;
   ++r.counters.scrolls;
 }
@@ -225,9 +282,10 @@ void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int col
   r.cursorVisible = true;
 }
 
-// The frame, after moving the shown rows by `shift` when there is one.
+// The frame, after moving the shown rows by `shift` when there is one. A trial that has grown
+// to `giveUpAt` bytes stops there half drawn: it has lost already.
 void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
-               const CursorRequest& cursor) {
+               const CursorRequest& cursor, size_t giveUpAt = SIZE_MAX) {
   std::string& out = r.writer.out;
   bool everyCell = !r.shownKnown;
   if (everyCell) {
@@ -235,14 +293,20 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
     r.writer.styleKnown = false;
   }
   size_t drawnFrom = out.size();
-  RowSet blank = 0;
+  RowSet blank = everyCell ? ~RowSet{0} : 0;  // rows sent whole from column `from` to `to`
+  int from = 0;
+  int to = kGridColumns - 1;
   if (shift) {
     writeScroll(r, *shift);
     blank = applyShift(r, *shift);
+    from = shift->left;
+    to = shift->right;
   }
   uint64_t sentBefore = r.counters.cellsSent;
   for (int row = 0; row < kGridRows; ++row) {
-    renderRow(r, cells, row, everyCell || ((blank >> row) & 1u));
+    if (out.size() >= giveUpAt) return;
+    bool whole = (blank >> row) & 1u;
+    renderRow(r, cells, row, whole ? from : kGridColumns, whole ? to : -1);
   }
   r.shownKnown = true;
   // A short frame reaches the terminal in one read and is shown whole, so the cursor may stay
@@ -257,19 +321,39 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
 }
 
 // The plain diff, or a move of rows first where one saves bytes: every distance is tried with
-// its best band, and the shortest bytes win, so a move never costs more than the diff.
+// its best band of whole rows and, where the terminal has left/right margins, of the columns
+// the move accounts for; the shortest bytes win, so a move never costs more than the diff.
+// Short moves come first: usually one of them wins, and the trials after it stop early.
 void drawCheapest(FrameRenderer& r, const uint8_t* cells, const CursorRequest& cursor) {
   std::string earlier = std::move(r.writer.out);
   r.writer.out.clear();
-  FrameRenderer best = r;
-  drawFrame(best, cells, nullptr, cursor);
-  for (int by = 1 - kGridRows; by < kGridRows; ++by) {
-    RowShift shift;
-    if (by == 0 || !bestBand(r, cells, by, shift)) continue;
+  FrameRenderer best;
+  size_t bestSize = SIZE_MAX;
+  auto tryShift = [&](const RowShift* shift, size_t giveUpAt) {
     FrameRenderer trial = r;
-    drawFrame(trial, cells, &shift, cursor);
-    if (trial.writer.out.size() < best.writer.out.size()) best = std::move(trial);
+    drawFrame(trial, cells, shift, cursor, giveUpAt);
+    if (trial.writer.out.size() >= giveUpAt) return;
+    bestSize = trial.writer.out.size();
+    best = std::move(trial);
+  };
+  bool columns = r.columnMargins && r.scrollRegions == ScrollRegions::ScrollUpDown;
+  ChangedSpans changed{};
+  for (int row = 0; columns && row < kGridRows; ++row) {
+    dirtyRange(r, cells, row, changed.first[row], changed.last[row]);
   }
+  for (int distance = 1; distance < kGridRows; ++distance) {
+    for (int by : {distance, -distance}) {
+      RowShift shift;
+      if (bestBand(r, cells, by, shift)) tryShift(&shift, bestSize);
+      RowShift narrow;
+      if (columns && movedColumns(r, cells, changed, by, narrow) &&
+          bestBand(r, cells, by, narrow)) {
+        tryShift(&narrow, bestSize);
+      }
+    }
+  }
+  // The diff wins a tie: a move has to save a byte.
+  tryShift(nullptr, bestSize == SIZE_MAX ? SIZE_MAX : bestSize + 1);
   r = std::move(best);
   r.writer.out.insert(0, earlier);
 }

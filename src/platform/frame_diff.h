@@ -3,7 +3,8 @@
 // under the cursor, SGR only where the attribute changes, the cursor hidden while drawing all
 // but short frames.
 // Where the terminal has scroll regions, rows that moved up or down are moved by the terminal
-// when that costs fewer bytes than sending their cells again.
+// when that costs fewer bytes than sending their cells again; with left/right margins, only
+// the columns that moved.
 #pragma once
 
 #include <array>
@@ -45,6 +46,9 @@ struct FrameRenderer {
   bool cursorColours = false;
   int cursorColour = -1;  // the PC colour last sent (kTerminalColour: the terminal's), -1 none
   ScrollRegions scrollRegions = ScrollRegions::None;
+  // The terminal has left/right margins (DECLRMM, DECSLRM; SU/SD scroll within them): a band
+  // of rows can be narrower than the grid, and the rows it brings in are sent only that wide.
+  bool columnMargins = false;
   RenderCounters counters;
 };
 

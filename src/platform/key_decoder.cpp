@@ -329,6 +329,14 @@ void decodeSequence(KeyDecoder& d, std::string_view bytes) {
     d.pasting = false;
     return;
   }
+  // A mode report, CSI ? mode ; state $ y: only the left/right margin mode is asked about.
+  if (bytes.starts_with("\x1B[?") && bytes.ends_with("$y")) {
+    std::string_view report = bytes.substr(3, bytes.size() - 5);
+    if (report.size() == 4 && report.starts_with("69;") && isDigits(report.substr(3))) {
+      d.marginModeReport = report[3] - '0';
+    }
+    return;
+  }
   if (d.pasting) return;
   if (uint16_t w = lookUp(bytes)) return emit(d, w);
   if (bytes.substr(0, 3) == "\x1B[<") {

@@ -3,7 +3,8 @@
 // The decoder is pushed to and never reads: the terminal feeds it every byte that arrives and
 // tells it when a short wait passed without more bytes, which is how a lone Esc is told from
 // the start of a sequence. Unknown and broken sequences are swallowed whole, and so are the
-// terminal's answers to queries (device control strings), which are taken as they come.
+// terminal's answers to queries (device control strings, mode reports), which are taken as
+// they come.
 // Mouse reports are swallowed too, except that a wheel notch gives three Up or Down keys.
 #pragma once
 
@@ -48,6 +49,9 @@ struct KeyDecoder {
   // The cursor shape (DECSCUSR value) the terminal reported, -1 until it does; the terminal
   // takes it and sets it back.
   int cursorStyleReport = -1;
+  // The state of the left/right margin mode (DECLRMM) the terminal reported, -1 until it does:
+  // 1 set, 2 reset, 0 not recognised, 3 or 4 permanently set or reset.
+  int marginModeReport = -1;
 };
 
 void feedKeyDecoder(KeyDecoder& d, uint8_t byte);

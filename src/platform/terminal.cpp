@@ -169,6 +169,21 @@ void takeCursorShapeReport() {
   replaceUndoBytes(term.cursorShapeUndo, "\x1B[" + std::to_string(style) + " q");
 }
 
+// The terminal told whether it has left/right margins (mode set or reset) or not (unknown or
+// always reset). Every frame that sets them resets them, but a signal can cut a frame short:
+// the restore resets them too (DECSLRM with DECLRMM on; CSI s alone would save the cursor)
+// and leaves the mode as it was.
+void takeMarginModeReport() {
+  int state = term.decoder.marginModeReport;
+  if (state < 0) return;
+  term.decoder.marginModeReport = -1;
+  bool margins = state == 1 || state == 2;
+  if (margins && !term.renderer.columnMargins) {
+    pushUndoBytes(state == 1 ? "\x1B[?69h\x1B[s" : "\x1B[?69h\x1B[s\x1B[?69l");
+  }
+  term.renderer.columnMargins = margins;
+}
+
 void readInput() {
   uint8_t bytes[256];
   ssize_t n = read(term.inFd, bytes, sizeof bytes);
@@ -181,6 +196,7 @@ void readInput() {
   for (ssize_t i = 0; i < n; ++i) feedKeyDecoder(term.decoder, bytes[i]);
   term.lastByteAt = nowMicroseconds();
   takeCursorShapeReport();
+  takeMarginModeReport();
 }
 
 // When a pending ESC with nothing after it becomes the Esc key.
@@ -307,7 +323,7 @@ bool asksCursorShape(const char* terminalName) {
   return false;
 }
 
-void enterScreenModes(bool linuxConsole, bool askCursorShape) {
+void enterScreenModes(bool linuxConsole, bool askCursorShape, bool askMarginMode) {
   pushUndoBytes("\x1B[0m\x1B[?25h");
   // The terminal's default shape, unless it answers the question with the one it has.
   if (!linuxConsole) term.cursorShapeUndo = pushUndoBytes("\x1B[0 q");
@@ -321,9 +337,11 @@ void enterScreenModes(bool linuxConsole, bool askCursorShape) {
   // the reports would be echoed; the Linux console sends no wheel and would lose its selection.
   if (term.rawModes && !linuxConsole) change("\x1B[?1000h\x1B[?1006h", "\x1B[?1006l\x1B[?1000l");
   writeOut(term.enterBytes);
-  // Asked once; the answer comes with the keys and is never waited for. Without raw modes it
-  // would be echoed.
-  if (askCursorShape && term.rawModes && isatty(term.outFd)) writeOut("\x1BP$q q\x1B\\");
+  // Asked once; the answers come with the keys and are never waited for. Without raw modes
+  // they would be echoed.
+  if (!term.rawModes || !isatty(term.outFd)) return;
+  if (askCursorShape) writeOut("\x1BP$q q\x1B\\");
+  if (askMarginMode) writeOut("\x1B[?69$p");  // DECRQM: has it left/right margins?
 }
 
 void restoreAtExit() {
@@ -364,16 +382,19 @@ TerminalSession::TerminalSession(bool overlay) {
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
   catchEndingSignals();
   enterRawModes();
-  enterScreenModes(linuxConsole, !linuxConsole && asksCursorShape(terminalName));
+  bool asks = !linuxConsole && asksCursorShape(terminalName);
+  ScrollRegions scrolls = scrollRegionsFor(terminalName);
+  // Margins only narrow a scroll by SU/SD, which overlay mode never uses.
+  enterScreenModes(linuxConsole, asks, asks && !overlay && scrolls == ScrollRegions::ScrollUpDown);
   catchSignal(SIGWINCH, onResize);
   catchSignal(SIGCONT, onContinue);
 
   FrameRenderer& r = term.renderer;
   r.overlay = overlay;
   r.cursorShapes = !linuxConsole;
-  r.cursorColours = !linuxConsole && asksCursorShape(terminalName);
+  r.cursorColours = asks;
   if (r.cursorColours) pushUndoBytes("\x1B]112\x1B\\");
-  r.scrollRegions = scrollRegionsFor(terminalName);
+  r.scrollRegions = scrolls;
   term.escapeTimeoutMs = escapeTimeoutFor(std::getenv("ESCDELAY"));
   // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
   r.writer.mode = displayChoice().mode;

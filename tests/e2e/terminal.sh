@@ -217,6 +217,20 @@ tm send-keys -t noshape q
 expect_restored noshape 0
 [[ $(tail -c 40 "$work/noshape/out") == *$'\e[0 q'* ]] || fail "noshape: no default shape at the end"
 
+# --- Left/right margins: asked for at the start; the answer gives no keys, and the restore --
+# resets them (tmux 3.3 does not answer, so the answer is typed into the pane).
+PIPE_OUTPUT=1 start margins -- plain
+grep -qF $'\e[?69$p' "$work/margins/out" || fail "margins: the terminal was not asked for them"
+tm send-keys -t margins -H 1b 5b 3f 36 39 3b 32 24 79 78
+wait_for pane_has margins "count=1 last=0078" ||
+  fail "margins: the answer gave keys: $(row margins 3)"
+tm send-keys -t margins q
+expect_restored margins 0
+[[ $(tail -c 160 "$work/margins/out") == *$'\e[?69h\e[s\e[?69l'* ]] ||
+  fail "margins: not reset at the end"
+# Without an answer nothing touches them.
+grep -qF $'\e[?69h' "$work/noshape/out" && fail "noshape: margins reset though never known"
+
 # --- The other signals sent from outside, and a fatal one -----------------------------------
 for sig in INT:130 HUP:129 QUIT:131 SEGV:139; do
   name=sig${sig%:*}

@@ -61,10 +61,11 @@ std::string frameBytes(FrameRenderer& r, const Cells& g) {
   return bytes;
 }
 
-FrameRenderer rendererShowing(const Cells& g, ScrollRegions scroll, int columns = 80,
-                              int rows = 25) {
+FrameRenderer rendererShowing(const Cells& g, ScrollRegions scroll, int columns = 80, int rows = 25,
+                              bool margins = false) {
   FrameRenderer r;
   r.scrollRegions = scroll;
+  r.columnMargins = margins;
   placeGrid(r, columns, rows);
   frameBytes(r, g);
   return r;
@@ -97,10 +98,22 @@ struct ScrollCase {
   int firstBefore;
   int firstAfter;
   std::string bytes;
+  bool margins = false;  // the terminal has left/right margins
+  bool striped = false;  // rows differ outside the window: only its columns can move
 };
+
+constexpr bool kMargins = true;
+constexpr bool kStriped = true;
 
 TEST(FrameScroll, BytesForMovedRows) {
   std::string threeDown = sceneRow(0) + "\x1B[7H" + sceneRow(1) + "\x1B[8H" + sceneRow(2);
+  // With margins the band is the window's changed columns: 16 to 49 (line numbers' units on),
+  // 15 to 49 where the tens change too. Only those come in blank.
+  std::string columnsUp = "\x1B[?69h\x1B[17;50s\x1B[6;15r\x1B[S\x1B[s\x1B[?69l\x1B[r";
+  std::string columnsUpRow = "\x1B[15;16H\x1B[97;44m" + windowLine(10).substr(5);
+  std::string columnsDown = "\x1B[?69h\x1B[16;50s\x1B[6;15r\x1B[3T\x1B[s\x1B[?69l\x1B[r";
+  std::string columnsDownRows = "\x1B[6;16H\x1B[97;44m" + windowLine(0).substr(5) + "\x1B[7;16H" +
+                                windowLine(1).substr(5) + "\x1B[8;16H" + windowLine(2).substr(5);
   const ScrollCase cases[] = {
       {"up one", ScrollRegions::ScrollUpDown, 80, 25, 0, 1,
        "\x1B[6;15r\x1B[S\x1B[r\x1B[15H" + sceneRow(10)},
@@ -114,11 +127,24 @@ TEST(FrameScroll, BytesForMovedRows) {
       // fills new rows with.
       {"centred in a wider terminal", ScrollRegions::ScrollUpDown, 100, 31, 0, 1,
        "\x1B[0m\x1B[9;18r\x1B[S\x1B[r\x1B[18;11H\x1B[0;37;40m" + sceneRow(10)},
+      {"up one in the window's columns", ScrollRegions::ScrollUpDown, 80, 25, 0, 1,
+       columnsUp + columnsUpRow, kMargins, kStriped},
+      {"down three in the window's columns", ScrollRegions::ScrollUpDown, 80, 25, 3, 0,
+       columnsDown + columnsDownRows, kMargins, kStriped},
+      // Whole rows could move too, but the narrower band spares the background.
+      {"up one in the window's columns, rows alike", ScrollRegions::ScrollUpDown, 80, 25, 0, 1,
+       columnsUp + columnsUpRow, kMargins},
+      // Only the grid's columns move, so the margin needs no colours of its own.
+      {"window's columns in a wider terminal", ScrollRegions::ScrollUpDown, 100, 31, 0, 1,
+       "\x1B[?69h\x1B[27;60s\x1B[9;18r\x1B[S\x1B[s\x1B[?69l\x1B[r\x1B[18;26H\x1B[97;44m" +
+           windowLine(10).substr(5),
+       kMargins, kStriped},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRenderer r = rendererShowing(dottedScene(c.firstBefore), c.scroll, c.columns, c.rows);
-    Cells after = dottedScene(c.firstAfter);
+    FrameRenderer r = rendererShowing(dottedScene(c.firstBefore, c.striped), c.scroll, c.columns,
+                                      c.rows, c.margins);
+    Cells after = dottedScene(c.firstAfter, c.striped);
     EXPECT_EQ(visible(frameBytes(r, after)), visible(c.bytes));
     EXPECT_EQ(r.counters.scrolls, 1u);
     EXPECT_EQ(r.shown, after);
@@ -131,6 +157,7 @@ TEST(FrameScroll, CellsOnlyWhereNoRowMatchesOrTheTerminalCannotScroll) {
     ScrollRegions scroll;
     bool striped;  // rows differ outside the window, so no row equals its neighbour
   };
+  // Without margins known (the default), the window's columns cannot move on their own.
   const Case cases[] = {
       {"rows differ outside the window", ScrollRegions::ScrollUpDown, true},
       {"unknown terminal", ScrollRegions::None, false},
@@ -162,13 +189,16 @@ struct Walk {
   bool dialog = false;
   uint8_t edited = 'x';
   int cursorRow = -1;
+  bool striped = false;  // the background differs from row to row
 };
 
 constexpr int kTextLines = 90;
 
 Cells walkScene(const Walk& w) {
   Cells g{};
-  for (int row = 0; row < kGridRows; ++row) put(g, 0, row, std::string(80, '\xB0'), 0x07);
+  for (int row = 0; row < kGridRows; ++row) {
+    put(g, 0, row, std::string(80, w.striped && row % 2 ? '\xB1' : '\xB0'), 0x07);
+  }
   put(g, 0, 0, std::string(80, ' '), 0x1E);
   put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
   for (int row = 1; row < 24; ++row) {
@@ -200,6 +230,12 @@ void step(Walk& w, uint32_t& seed) {
 void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const Cells& g,
                       ColourMode mode) {
   ASSERT_EQ(t.error, "");
+  // No frame leaves a scroll region or margins behind.
+  ASSERT_FALSE(t.leftRightMode);
+  ASSERT_EQ(t.left, 0);
+  ASSERT_EQ(t.right, t.columns - 1);
+  ASSERT_EQ(t.top, 0);
+  ASSERT_EQ(t.bottom, t.rows - 1);
   for (int row = 0; row < t.rows; ++row) {
     for (int column = 0; column < t.columns; ++column) {
       int gridRow = row - r.originRow;
@@ -219,24 +255,33 @@ TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
     int columns;
     int rows;
     ColourMode mode;
+    bool margins = false;  // left/right margins: fewer bytes than the case before, without
+    bool striped = false;  // the background differs from row to row
   };
   const Case cases[] = {
       {ScrollRegions::None, 80, 25, ColourMode::Ansi16},
       {ScrollRegions::ScrollUpDown, 80, 25, ColourMode::Ansi16},
+      {ScrollRegions::ScrollUpDown, 80, 25, ColourMode::Ansi16, kMargins},
       {ScrollRegions::Index, 80, 25, ColourMode::Ansi16},
       {ScrollRegions::ScrollUpDown, 100, 31, ColourMode::TrueColour},
+      {ScrollRegions::ScrollUpDown, 100, 31, ColourMode::TrueColour, kMargins},
       {ScrollRegions::Index, 83, 27, ColourMode::Monochrome},
+      {ScrollRegions::ScrollUpDown, 80, 25, ColourMode::Palette256, kMargins, kStriped},
   };
   uint64_t plainBytes = 0;
+  uint64_t previousBytes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("scroll " + std::to_string(static_cast<int>(c.scroll)) + ", " +
-                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
+                 std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                 (c.margins ? ", margins" : "") + (c.striped ? ", striped" : ""));
     TerminalModel t = makeTerminalModel(c.columns, c.rows);
     FrameRenderer r;
     r.scrollRegions = c.scroll;
+    r.columnMargins = c.margins;
     r.writer.mode = c.mode;
     placeGrid(r, c.columns, c.rows);
     Walk w;
+    w.striped = c.striped;
     uint32_t seed = 7;
     for (int n = 0; n < 400; ++n) {
       SCOPED_TRACE("frame " + std::to_string(n));
@@ -259,9 +304,13 @@ TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
     } else {
       EXPECT_GT(r.counters.scrolls, 50u);
     }
-    if (c.columns == 80 && c.scroll != ScrollRegions::None) {
+    if (c.columns == 80 && c.scroll != ScrollRegions::None && !c.striped) {
       EXPECT_LT(r.counters.bytes, plainBytes);
     }
+    if (c.margins && !c.striped) {
+      EXPECT_LT(r.counters.bytes, previousBytes);
+    }
+    previousBytes = r.counters.bytes;
   }
 }
 

@@ -267,30 +267,16 @@ TEST(KeyDecoder, PastedTextArrivesAsTypedCharacters) {
   });
 }
 
-}  // namespace
+// A terminal's answer to a question, whole or in pieces, with keys around it: the keys that
+// come out, and the value the decoder keeps in `report` (-1 for none).
+struct AnswerCase {
+  std::vector<std::string> reads;
+  std::vector<uint16_t> words;
+  int value;
+};
 
-// The answer to the cursor-shape question never becomes keys; its value is kept for the
-// terminal, whole or in pieces, with keys around it.
-TEST(KeyDecoder, CursorShapeAnswerIsTakenNotTyped) {
-  struct Case {
-    std::vector<std::string> reads;
-    std::vector<uint16_t> words;
-    int style;  // the shape taken, -1 for none
-  };
-  const Case cases[] = {
-      {{"\x1BP1$r2 q\x1B\\"}, {}, 2},
-      {{"\x1BP1$r q\x1B\\"}, {}, 0},
-      {{"\x1BP1$r6 q\a"}, {}, 6},
-      {{"\x1BP", "1$r", "4 q\x1B", "\\"}, {}, 4},
-      {{"a\x1B[A\x1BP1$r2 q\x1B\\\x1BOPb"}, {0x1E61, 0x4800, 0x3B00, 0x3062}, 2},
-      {{"x\x1BP1$r", "3 q\x1B\\", "y"}, {0x2D78, 0x1579}, 3},
-      {{"\x1BP0$r\x1B\\q"}, {0x1071}, -1},    // not understood
-      {{"\x1BP1$r2 m\x1B\\"}, {}, -1},        // another setting's answer
-      {{"\x1BP1$r2 q\x18q"}, {0x1071}, -1},   // cancelled
-      {{"\x1BP1$r2 q\x1B[B"}, {0x5000}, -1},  // broken by the next sequence
-      {{"\x1BP1$r" + std::string(60, '1') + " q\x1B\\z"}, {0x2C7A}, -1},
-  };
-  for (const Case& c : cases) {
+void checkAnswers(const std::vector<AnswerCase>& cases, int KeyDecoder::*report) {
+  for (const AnswerCase& c : cases) {
     std::string all;
     for (const std::string& r : c.reads) all += r + "|";
     SCOPED_TRACE("reads: " + printable(all));
@@ -299,12 +285,56 @@ TEST(KeyDecoder, CursorShapeAnswerIsTakenNotTyped) {
       for (unsigned char b : r) feedKeyDecoder(d, b);
     }
     EXPECT_EQ(takeAll(d), c.words);
-    EXPECT_EQ(d.cursorStyleReport, c.style);
+    EXPECT_EQ(d.*report, c.value);
     EXPECT_FALSE(keyDecoderMidSequence(d));
   }
+}
+
+}  // namespace
+
+// The answer to the cursor-shape question never becomes keys; its value is kept for the
+// terminal, whole or in pieces, with keys around it.
+TEST(KeyDecoder, CursorShapeAnswerIsTakenNotTyped) {
+  checkAnswers(
+      {
+          {{"\x1BP1$r2 q\x1B\\"}, {}, 2},
+          {{"\x1BP1$r q\x1B\\"}, {}, 0},
+          {{"\x1BP1$r6 q\a"}, {}, 6},
+          {{"\x1BP", "1$r", "4 q\x1B", "\\"}, {}, 4},
+          {{"a\x1B[A\x1BP1$r2 q\x1B\\\x1BOPb"}, {0x1E61, 0x4800, 0x3B00, 0x3062}, 2},
+          {{"x\x1BP1$r", "3 q\x1B\\", "y"}, {0x2D78, 0x1579}, 3},
+          {{"\x1BP0$r\x1B\\q"}, {0x1071}, -1},    // not understood
+          {{"\x1BP1$r2 m\x1B\\"}, {}, -1},        // another setting's answer
+          {{"\x1BP1$r2 q\x18q"}, {0x1071}, -1},   // cancelled
+          {{"\x1BP1$r2 q\x1B[B"}, {0x5000}, -1},  // broken by the next sequence
+          {{"\x1BP1$r" + std::string(60, '1') + " q\x1B\\z"}, {0x2C7A}, -1},
+      },
+      &KeyDecoder::cursorStyleReport);
   // ESC P on its own is still Alt-P; cut short, the answer is dropped.
   checkCases({
       {"\x1BP", {0x1900}, true},
       {"\x1BP1$r2", {}, true},
   });
+}
+
+// The answer to the left/right margin question (CSI ? 69 ; state $ y) never becomes keys,
+// whatever the state, and neither does a malformed or another mode's report.
+TEST(KeyDecoder, MarginModeAnswerIsTakenNotTyped) {
+  checkAnswers(
+      {
+          {{"\x1B[?69;1$y"}, {}, 1},
+          {{"\x1B[?69;2$y"}, {}, 2},
+          {{"\x1B[?69;0$y"}, {}, 0},
+          {{"\x1B[?69;4$y"}, {}, 4},
+          {{"\x1B[?6", "9;2$", "y"}, {}, 2},
+          {{"a\x1B[?69;1$y\x1B[B"}, {0x1E61, 0x5000}, 1},
+          {{"\x1BP1$r2 q\x1B\\\x1B[?69;2$yb"}, {0x3062}, 2},  // after the cursor shape's
+          {{"\x1B[?69;$y"}, {}, -1},
+          {{"\x1B[?69;12$y"}, {}, -1},
+          {{"\x1B[?69$y"}, {}, -1},
+          {{"\x1B[?$y"}, {}, -1},
+          {{"\x1B[?2004;2$y"}, {}, -1},
+          {{"\x1B[?69;1;5$y"}, {}, -1},
+      },
+      &KeyDecoder::marginModeReport);
 }

@@ -13,16 +13,19 @@ ModelCell blankOf(const ModelCell& pen) {
   return c;
 }
 
+// The region's rows move; with left/right margins on, only their cells between the margins.
 void scrollRegion(TerminalModel& t, int by) {
+  int left = t.leftRightMode ? t.left : 0;
+  int right = t.leftRightMode ? t.right : t.columns - 1;
   for (int n = 0; n < std::abs(by); ++n) {
-    auto first = t.cells.begin() + t.top * t.columns;
-    auto last = t.cells.begin() + (t.bottom + 1) * t.columns;
-    if (by > 0) {
-      std::rotate(first, first + t.columns, last);
-      std::fill(last - t.columns, last, blankOf(t.pen));
-    } else {
-      std::rotate(first, last - t.columns, last);
-      std::fill(first, first + t.columns, blankOf(t.pen));
+    for (int i = 0; i <= t.bottom - t.top; ++i) {
+      int row = by > 0 ? t.top + i : t.bottom - i;
+      int from = by > 0 ? row + 1 : row - 1;
+      for (int column = left; column <= right; ++column) {
+        bool blank = from < t.top || from > t.bottom;
+        t.cells[row * t.columns + column] =
+            blank ? blankOf(t.pen) : t.cells[from * t.columns + column];
+      }
     }
   }
 }
@@ -43,16 +46,39 @@ int numberOr(const std::vector<std::string>& p, size_t i, int fallback) {
   return i < p.size() && !p[i].empty() ? std::atoi(p[i].c_str()) : fallback;
 }
 
+// DECLRMM: while it is on, CSI s sets the left/right margins; off, it saves the cursor. The
+// margins stay as they were when it goes off, so a frame that never reset them shows.
+void setPrivateMode(TerminalModel& t, std::string_view params, char final) {
+  if (params == "?69" && (final == 'h' || final == 'l')) t.leftRightMode = final == 'h';
+}
+
+void setMargins(TerminalModel& t, const std::vector<std::string>& p) {
+  if (!t.leftRightMode) {
+    t.savedRow = t.row;
+    t.savedColumn = t.column;
+    return;
+  }
+  int left = numberOr(p, 0, 1) - 1;
+  int right = numberOr(p, 1, t.columns) - 1;
+  if (left >= right || right >= t.columns) return void(t.error = "DECSLRM out of range");
+  t.left = left;
+  t.right = right;
+  t.row = t.column = 0;
+}
+
 void applySgr(TerminalModel& t, const std::vector<std::string>& p) {
   ModelCell& pen = t.pen;
   for (size_t i = 0; i < p.size(); ++i) {
     int n = p[i].empty() ? 0 : std::atoi(p[i].c_str());
     if (n == 0) {
       pen = ModelCell{};
-    } else if ((n == 38 || n == 48) && i + 4 < p.size()) {
-      std::string colour = p[i] + ";" + p[i + 1] + ";" + p[i + 2] + ";" + p[i + 3] + ";" + p[i + 4];
+    } else if ((n == 38 || n == 48) && i + 2 < p.size()) {
+      // 38;5;n or 38;2;r;g;b
+      size_t parts = p[i + 1] == "5" ? 2 : 4;
+      std::string colour = p[i];
+      for (size_t k = 1; k <= parts && i + k < p.size(); ++k) colour += ";" + p[i + k];
       (n == 38 ? pen.foreground : pen.background) = colour;
-      i += 4;
+      i += parts;
     } else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97)) {
       pen.foreground = p[i];
     } else if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107)) {
@@ -80,7 +106,8 @@ int verticalLimit(const TerminalModel& t, int to) {
 }
 
 void applyCsi(TerminalModel& t, std::string_view params, char final) {
-  if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, DECSCUSR
+  if (!params.empty() && params[0] == '?') return setPrivateMode(t, params, final);
+  if (!params.empty() && params.back() == ' ') return;  // DECSCUSR
   std::vector<std::string> p = split(params);
   int n = std::max(1, numberOr(p, 0, 1));
   switch (final) {
@@ -115,6 +142,8 @@ void applyCsi(TerminalModel& t, std::string_view params, char final) {
     case 'J':
       if (numberOr(p, 0, 0) == 2) return std::fill(t.cells.begin(), t.cells.end(), blankOf(t.pen));
       break;
+    case 's':
+      return setMargins(t, p);
     case 'r':
       t.top = numberOr(p, 0, 1) - 1;
       t.bottom = numberOr(p, 1, t.rows) - 1;
@@ -138,6 +167,7 @@ TerminalModel makeTerminalModel(int columns, int rows) {
   t.columns = columns;
   t.rows = rows;
   t.bottom = rows - 1;
+  t.right = columns - 1;
   t.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), ModelCell{});
   return t;
 }

@@ -1,7 +1,8 @@
 // A small terminal for renderer tests: it takes the sequences the renderer writes (cursor moves,
-// CR, LF, reverse index, SGR, clear, scroll regions, SU/SD, mode switches, UTF-8 glyphs) and
-// keeps the cells they leave. Autowrap is off, as the terminal backend sets it, and erased or
-// scrolled-in cells take the current background, as terminals with BCE do.
+// CR, LF, reverse index, SGR, clear, scroll regions and left/right margins, SU/SD, mode
+// switches, UTF-8 glyphs) and keeps the cells they leave. Autowrap is off, as the terminal
+// backend sets it, and erased or scrolled-in cells take the current background, as terminals
+// with BCE do.
 #pragma once
 
 #include <string>
@@ -30,6 +31,11 @@ struct TerminalModel {
   int column = 0;
   int top = 0;  // the scroll region, inclusive
   int bottom = 0;
+  bool leftRightMode = false;  // DECLRMM
+  int left = 0;                // the left/right margins, inclusive
+  int right = 0;
+  int savedRow = 0;  // the cursor CSI s saved with DECLRMM off
+  int savedColumn = 0;
   std::string error;  // the first sequence the model does not know
 };
 
