@@ -395,6 +395,8 @@ TerminalSession::TerminalSession(bool overlay) {
   r.cursorColours = asks;
   if (r.cursorColours) pushUndoBytes("\x1B]112\x1B\\");
   r.scrollRegions = scrolls;
+  // Every frame that sets a scroll region resets it, but a signal can cut a frame short.
+  if (!overlay && scrolls != ScrollRegions::None) pushUndoBytes("\x1B[r");
   term.escapeTimeoutMs = escapeTimeoutFor(std::getenv("ESCDELAY"));
   // TERM=dumb asks for plain text, chosen before a session starts; here it is monochrome.
   r.writer.mode = displayChoice().mode;

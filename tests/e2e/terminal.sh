@@ -228,6 +228,9 @@ tm send-keys -t margins q
 expect_restored margins 0
 [[ $(tail -c 160 "$work/margins/out") == *$'\e[?69h\e[s\e[?69l'* ]] ||
   fail "margins: not reset at the end"
+# Nor is a scroll region that a frame cut short by a signal would leave.
+[[ $(tail -c 160 "$work/margins/out") == *$'\e[?69l\e[r'* ]] ||
+  fail "margins: no scroll region reset at the end"
 # Without an answer nothing touches them.
 grep -qF $'\e[?69h' "$work/noshape/out" && fail "noshape: margins reset though never known"
 
