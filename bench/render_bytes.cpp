@@ -13,18 +13,14 @@
 #include "platform/ansi_writer.h"
 #include "platform/cp437.h"
 #include "platform/frame_diff.h"
+#include "support/grid_cells.h"
 
 namespace {
 
 using Cells = std::array<uint8_t, kGridBytes>;
 
 void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
-  for (unsigned char c : text) {
-    if (column >= kGridColumns) return;
-    g[(row * kGridColumns + column) * 2] = c;
-    g[(row * kGridColumns + column) * 2 + 1] = attribute;
-    ++column;
-  }
+  putCells(g.data(), column, row, text, attribute);
 }
 
 void fillRow(Cells& g, int row, int left, int width, uint8_t character, uint8_t attribute) {

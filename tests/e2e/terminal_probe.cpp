@@ -11,17 +11,12 @@
 #include "input/keyboard.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
+#include "support/grid_cells.h"
 
 namespace {
 
 void put(int column, int row, std::string_view cp437, uint8_t attribute) {
-  for (unsigned char c : cp437) {
-    if (column >= kGridColumns) return;
-    uint8_t* cell = videoCells() + (row * kGridColumns + column) * 2;
-    cell[0] = c;
-    cell[1] = attribute;
-    ++column;
-  }
+  putCells(videoCells(), column, row, cp437, attribute);
 }
 
 void drawKnownCells() {

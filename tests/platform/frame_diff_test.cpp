@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "support/grid_cells.h"
+
 namespace {
 
 constexpr uint16_t kHidden = 0x2000;
@@ -19,11 +21,7 @@ struct Grid {
     }
   }
   void put(int column, int row, std::string_view text, uint8_t attribute) {
-    for (unsigned char c : text) {
-      cells[(row * kGridColumns + column) * 2] = c;
-      cells[(row * kGridColumns + column) * 2 + 1] = attribute;
-      ++column;
-    }
+    putCells(cells.data(), column, row, text, attribute);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/frame_diff.h"
+#include "support/grid_cells.h"
 #include "terminal_model.h"
 
 namespace {
@@ -14,12 +15,7 @@ using Cells = std::array<uint8_t, kGridBytes>;
 constexpr uint16_t kHidden = 0x2000;
 
 void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
-  for (unsigned char c : text) {
-    if (column >= kGridColumns) return;
-    g[(row * kGridColumns + column) * 2] = c;
-    g[(row * kGridColumns + column) * 2 + 1] = attribute;
-    ++column;
-  }
+  putCells(g.data(), column, row, text, attribute);
 }
 
 std::string visible(const std::string& bytes) {
