@@ -62,19 +62,6 @@ ViewerDocument::~ViewerDocument() {
   std::remove(path_.c_str());
 }
 
-TempDirectory::TempDirectory() {
-  char name[] = "/tmp/selfdoc-viewer-dir-XXXXXX";
-  if (mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-  path_ = name;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doc/format.h"
+#include "support/temp_directory.h"
 
 struct ViewerEntry {
   std::string title;
@@ -39,20 +40,6 @@ class ViewerDocument {
 
 // The record of an entry as the document holds it (offsets aside).
 EntryRecord recordOf(const ViewerEntry& entry);
-
-// A fresh temporary directory, removed with its contents on destruction.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);

@@ -2,25 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "doc/format.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/selfdoc-files-XXXXXX";
-    ASSERT_TRUE(mkdtemp(name));
-    dir = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   void write(const std::string& name, std::string_view bytes, mode_t mode = 0644) {
     std::string_view pieces[] = {bytes};
     writeOutput(dir + "/" + name, pieces, mode);
@@ -37,7 +30,8 @@ class FilesTest : public testing::Test {
   }
   long entries() const { return std::distance(std::filesystem::directory_iterator(dir), {}); }
 
-  std::string dir;
+  TempDirectory temp;
+  const std::string dir = temp.path();
 };
 
 TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {

@@ -11,18 +11,12 @@
 #include "compiler/files.h"
 #include "compiler/source.h"
 #include "compiler/source_lines.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 class StreamTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/selfdoc-stream-XXXXXX";
-    ASSERT_TRUE(mkdtemp(name));
-    dir = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   std::string file(const std::string& bytes) {
     std::string path = dir + "/source";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -30,7 +24,8 @@ class StreamTest : public testing::Test {
   }
   long entries() const { return std::distance(std::filesystem::directory_iterator(dir), {}); }
 
-  std::string dir;
+  TempDirectory temp;
+  const std::string dir = temp.path();
 };
 
 std::vector<std::string> allLines(SourceLines& lines) {
