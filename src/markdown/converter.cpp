@@ -1,4 +1,4 @@
-#include "compiler/markdown.h"
+#include "markdown/converter.h"
 
 #include <md4c.h>
 
