@@ -8,7 +8,7 @@ set(SELFDOC_STUB_DIR ${CMAKE_INSTALL_LIBEXECDIR}/selfdoc)
 # the directories was given as an absolute path.
 file(RELATIVE_PATH SELFDOC_STUB_FROM_TOOL ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBEXECDIR}/selfdoc/selfdoc-stub)
-set_property(SOURCE src/compiler/files.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE src/files/viewer_image.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              SELFDOC_STUB_FROM_TOOL="${SELFDOC_STUB_FROM_TOOL}")
 
 install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/html_page.h"
+#include "export/html_page.h"
 #include "export_document.h"
 #include "output_checks.h"
 #include "tools/document_outline.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/markdown.h"
-#include "compiler/markdown_text.h"
+#include "markdown/converter.h"
+#include "export/markdown_text.h"
 #include "export_document.h"
 #include "output_checks.h"
 #include "platform/cp437.h"

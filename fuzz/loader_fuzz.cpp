@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/document.h"
-#include "compiler/document_file.h"
+#include "files/document_file.h"
 #include "compiler/extract.h"
 #include "memory_file.h"
 

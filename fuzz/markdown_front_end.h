@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "compiler/extract.h"
-#include "compiler/markdown.h"
+#include "markdown/converter.h"
 #include "compiler/source.h"
 #include "output_checks.h"
 

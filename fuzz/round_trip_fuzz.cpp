@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compiler/document_file.h"
+#include "files/document_file.h"
 #include "compiler/extract.h"
 #include "compiler/source.h"
 #include "memory_file.h"

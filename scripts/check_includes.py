@@ -17,7 +17,9 @@ from pathlib import Path
 
 # Folder -> the folders its files may include from (besides its own). The viewer's floors run
 # platform/list -> input -> screen -> ui/text -> print -> app; doc and compiler are the tool
-# side's (the viewer reads documents through doc); tools holds main() of both programs.
+# side's (the viewer reads documents through doc), with files (the tool's files in and out),
+# markdown (the Markdown front end) and export (the exports) above compiler; tools holds main()
+# of both programs.
 FLOORS = {
     "platform": set(),
     "list": set(),
@@ -29,7 +31,10 @@ FLOORS = {
     "print": {"text", "ui", "list", "screen", "input", "platform"},
     "app": {"print", "text", "ui", "list", "screen", "input", "platform", "doc"},
     "compiler": {"doc", "platform"},
-    "tools": {"app", "compiler", "doc"},
+    "files": {"compiler", "doc"},
+    "markdown": {"compiler", "doc", "platform"},
+    "export": {"compiler", "doc", "platform"},
+    "tools": {"app", "compiler", "files", "markdown", "export", "doc"},
 }
 
 # File pairs that may need each other, each with the reason the map gives.

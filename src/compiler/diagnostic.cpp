@@ -24,3 +24,9 @@ std::string formatDiagnostic(const Diagnostic& d) {
   }
   return place.empty() ? d.message : place + ": " + d.message;
 }
+
+std::string formatCount(size_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  return digits;
+}

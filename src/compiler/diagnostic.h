@@ -40,3 +40,6 @@ ToolError systemError(const std::string& file, std::string_view after = {});
 
 // "FILE:LINE:COLUMN: MESSAGE", without the parts of the place that are left out.
 std::string formatDiagnostic(const Diagnostic& diagnostic);
+
+// A count as messages write it: 65,535.
+std::string formatCount(size_t n);

@@ -75,12 +75,6 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string formatCount(size_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  return digits;
-}
-
 struct Parser {
   Parser(SourceLines& lines, std::string_view name, const CompileOptions& how, Diagnostics& notes,
          const TextSink& sink, CompiledDocument& result)

@@ -5,7 +5,7 @@
 
 #include "compiler/extract.h"
 #include "compiler/source.h"
-#include "damaged_documents.h"
+#include "support/damaged_documents.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compiler/source.h"
-#include "damaged_documents.h"
+#include "support/damaged_documents.h"
 #include "support/temp_directory.h"
 
 namespace {

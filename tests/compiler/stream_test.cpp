@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/document_writer.h"
-#include "compiler/files.h"
+#include "files/document_writer.h"
+#include "files/output_file.h"
 #include "compiler/source.h"
 #include "compiler/source_lines.h"
 #include "support/temp_directory.h"

@@ -1,4 +1,4 @@
-#include "compiler/markdown.h"
+#include "markdown/converter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,9 @@ TEST(Markdown, BlocksBecomeEntryText) {
       {"## T\nline one  \nline two\\\nthree", "@topic T\nline one\nline two\nthree\n"},
       {"## T\n#### Small\ntext", "@topic T\n\\hSmall\\h\n\ntext\n"},
       {"## T\n&amp; &copy; &#65; &bogus;", "@topic T\n& \u00A9 A &bogus;\n"},
+      // A destination's entities are decoded; a control character in it cannot break a line.
+      {"## [h](&#10;)\nx", "@topic [h] (%0A)\nx\n"},
+      {"## T\n[x](&#13;) [y](x&amp;y)", "@topic T\n[x] (%0D) [y] (x&y)\n"},
       {"## T\n---\nx", "@topic T\n" + repeated("\u2500", 40) + "\n\nx\n"},
       {"## T\n| a | b |\n|---|--:|\n| `x\\|y` | 22 |",
        "@topic T\n\u250C\u2500\u2500\u2500\u2500\u2500\u252C\u2500\u2500\u2500\u2500\u2510\n"
@@ -119,6 +122,43 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
   EXPECT_EQ(reportOf("# D\n## T\n\nsay \u201Chi\u201D\n", true).substr(0, 9), "g.md:4:5:");
+}
+
+// Inputs that crashed the converter, made it read past its input, steered the source it writes
+// or took time and memory out of all proportion: each builds or is refused at its place.
+TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
+  std::string wideTable = "# D\n## T\n";
+  for (const char* row : {"| h ", "|---", "| v "}) wideTable += repeated(row, 8000) + "|\n";
+  struct Case {
+    std::string markdown;
+    std::string report;
+  } cases[] = {
+      // md4c leaves spans it never entered, or out of order.
+      {"![]([)]()", ""},
+      {"*a [b](c* **d [e", ""},
+      {"![x *y](z) w*", ""},
+      // A selfdoc comment sets options and nothing else: no directive gets through it.
+      {"# T\n## A\n<!-- selfdoc: }\n@topic Injected\n-->\nx\n",
+       "g.md:3:15: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:4:1: unknown option \"@topic\"\n"},
+      {"# T\n<!-- selfdoc status {text=0x70 }\n@menu X}: hi -->\n## A\nx\n",
+       "g.md:2:32: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:3:1: unknown option \"@menu\"\n"},
+      {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
+      // Refused as soon as the entry cannot fit, not once it has been laid out whole.
+      {wideTable,
+       "g.md:2:4: the text of this entry is 176,010 bytes long; an entry holds at most "
+       "65,535\n"},
+      {"# D\n## T\n" + repeated("word ", 20000),
+       "g.md:2:4: the text of this entry passes 65,535 bytes at line 3; an entry holds at "
+       "most 65,535\n"},
+      {"# D\n## T\n```\n" + repeated("code\n", 20000) + "```\n",
+       "g.md:2:4: the text of this entry passes 65,535 bytes at line 13111; an entry holds at "
+       "most 65,535\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown.substr(0, 80);
+  // An entry inside the limit still builds, whatever its characters take in UTF-8.
+  EXPECT_EQ(reportOf("# D\n## T\n```\n" + repeated("\u00E9\u00E9\u00E9\n", 10000) + "```\n"), "");
 }
 
 TEST(Markdown, ChosenByExtension) {

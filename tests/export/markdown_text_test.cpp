@@ -1,4 +1,4 @@
-#include "compiler/markdown_text.h"
+#include "export/markdown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -52,15 +52,8 @@ class OutputFile {
 // All of bytes to standard output.
 void writeStandardOutput(std::string_view bytes);
 
+// The directory part of path: "." when it has none.
+std::string directoryOf(const std::string& path);
+
 // Whether both paths name one existing file (same device and inode, whatever the spelling).
 bool sameFile(const std::string& a, const std::string& b);
-
-// The executable image of a selfdoc viewer: its bytes up to the end of the image (a document
-// attached to it is left out). Empty when the file is some other file or program: one without
-// the viewer's marker (see kViewerMarker). Throws when the file cannot be read or its image is
-// cut short.
-std::optional<std::string> readViewerImage(const std::string& path);
-
-// selfdoc-stub in the directory of the running program (or of argv0) when it is there, else
-// where the install puts it relative to that directory.
-std::string stubBesideProgram(const char* argv0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/outline.h"
+#include "export/outline.h"
 
 // Appends UTF-8 text with & < > " ' as character references: safe in element content and in
 // quoted attribute values alike.

@@ -1,8 +1,8 @@
-#include "compiler/markdown_text.h"
+#include "export/markdown_text.h"
 
 #include <algorithm>
 
-#include "compiler/styled_text.h"
+#include "export/styled_text.h"
 
 namespace {
 

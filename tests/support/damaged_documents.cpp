@@ -1,4 +1,4 @@
-#include "damaged_documents.h"
+#include "support/damaged_documents.h"
 
 #include <random>
 

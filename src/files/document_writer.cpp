@@ -1,4 +1,4 @@
-#include "compiler/document_writer.h"
+#include "files/document_writer.h"
 
 #include "compiler/diagnostic.h"
 

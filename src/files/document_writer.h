@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/files.h"
 #include "doc/format.h"
+#include "files/output_file.h"
 
 // The output gets the stub, then each entry's text as it comes, behind room for the header and
 // entries records; finish writes those once every record is known. The bytes are those of

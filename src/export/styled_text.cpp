@@ -1,4 +1,4 @@
-#include "compiler/styled_text.h"
+#include "export/styled_text.h"
 
 #include "platform/cp437.h"
 

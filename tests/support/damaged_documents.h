@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/document_file.h"
+#include "files/document_file.h"
 
 // A small compiled document with a submenu, an intro, a status line and display marks, damaged
 // 400 ways: a few bytes changed, a count, offset or length at an extreme, or the file cut short.

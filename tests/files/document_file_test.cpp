@@ -1,4 +1,4 @@
-#include "compiler/document_file.h"
+#include "files/document_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compiler/source.h"
-#include "damaged_documents.h"
+#include "support/damaged_documents.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "compiler/html_page.h"
+#include "export/html_page.h"
 
 #include <gtest/gtest.h>
 

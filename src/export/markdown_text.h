@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/outline.h"
+#include "export/outline.h"
 
 // A heading's text with every ASCII punctuation character backslash-escaped, so that no title
 // reads as markup.

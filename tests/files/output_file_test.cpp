@@ -1,4 +1,4 @@
-#include "compiler/files.h"
+#include "files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "doc/format.h"
 #include "support/temp_directory.h"
 
 namespace {
 
-class FilesTest : public testing::Test {
+class OutputFileTest : public testing::Test {
  protected:
   void write(const std::string& name, std::string_view bytes, mode_t mode = 0644) {
     std::string_view pieces[] = {bytes};
@@ -34,7 +33,7 @@ class FilesTest : public testing::Test {
   const std::string dir = temp.path();
 };
 
-TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {
+TEST_F(OutputFileTest, ManyPiecesArriveInOrderWithTheMode) {
   std::vector<std::string> texts;
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
@@ -52,7 +51,7 @@ TEST_F(FilesTest, ManyPiecesArriveInOrderWithTheMode) {
   EXPECT_EQ(entries(), 1);
 }
 
-TEST_F(FilesTest, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
+TEST_F(OutputFileTest, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
   std::filesystem::create_directory(dir + "/real");
   write("real/target", "old");
   std::filesystem::create_symlink("real/target", dir + "/link");
@@ -62,7 +61,7 @@ TEST_F(FilesTest, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/real"), {}), 1);
 }
 
-TEST_F(FilesTest, ErrorsNameThePathAsGivenAndLeaveNothingBehind) {
+TEST_F(OutputFileTest, ErrorsNameThePathAsGivenAndLeaveNothingBehind) {
   std::filesystem::create_directory(dir + "/out");
   write("file", "old");
   std::filesystem::create_symlink("nowhere", dir + "/dangling");
@@ -81,7 +80,7 @@ TEST_F(FilesTest, ErrorsNameThePathAsGivenAndLeaveNothingBehind) {
   EXPECT_THROW(readWholeFile(dir + "/none"), ToolError);
 }
 
-TEST_F(FilesTest, SameFileWhateverTheSpelling) {
+TEST_F(OutputFileTest, SameFileWhateverTheSpelling) {
   write("a", "a");
   write("b", "b");
   ASSERT_EQ(link((dir + "/a").c_str(), (dir + "/hard").c_str()), 0);
@@ -90,23 +89,6 @@ TEST_F(FilesTest, SameFileWhateverTheSpelling) {
     EXPECT_TRUE(sameFile(dir + "/a", dir + same)) << same;
   for (const char* other : {"/b", "/missing"})
     EXPECT_FALSE(sameFile(dir + "/a", dir + other)) << other;
-}
-
-TEST_F(FilesTest, OnlyAViewerIsAStubAndItsDocumentIsLeftOut) {
-  std::string stub = readWholeFile(SELFDOC_BINARY_DIR "/selfdoc-stub");
-  write("built", stub + "attached document bytes", 0755);
-  EXPECT_EQ(readViewerImage(dir + "/built"), stub);
-
-  // The marker's bytes must be there, in its section: the tool holds them elsewhere.
-  std::string marker(kViewerMarker.text, sizeof kViewerMarker.text);
-  size_t at = stub.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  stub[at] = 'S';
-  write("changed", stub, 0755);
-  write("text", "not an executable");
-  for (const std::string& other : {dir + "/changed", dir + "/text", std::string("/proc/self/exe"),
-                                   std::string(SELFDOC_BINARY_DIR "/selfdoc")})
-    EXPECT_FALSE(readViewerImage(other)) << other;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "compiler/html_page.h"
+#include "export/html_page.h"
 
 #include <algorithm>
 
-#include "compiler/styled_text.h"
+#include "export/styled_text.h"
 
 namespace {
 

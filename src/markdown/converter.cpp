@@ -1,8 +1,9 @@
-#include "compiler/markdown.h"
+#include "markdown/converter.h"
 
 #include <md4c.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "compiler/charset.h"
+#include "doc/format.h"
 
 namespace {
 
@@ -22,13 +24,26 @@ constexpr std::string_view kCodeIndent = "  ";
 constexpr std::string_view kHighlight = "\\h";
 
 // One character of inline text as it will be laid out: bytes are raw UTF-8 (escaped when the
-// line is written), a mark is already in source form and takes no column.
-enum class GlyphKind { Char, Space, Break, Mark };
+// line is written), a mark is already in source form and takes no column. The bytes are held in
+// place (a UTF-8 sequence or a mark takes at most four): a paragraph is read as one glyph a
+// character, so a glyph must stay small.
+enum class GlyphKind : uint8_t { Char, Space, Break, Mark };
 struct Glyph {
   GlyphKind kind = GlyphKind::Char;
-  std::string bytes;
+  uint8_t size = 0;
+  int16_t width = 1;
+  std::array<char, 4> data{};
   int origin = 0;
-  int width = 1;
+
+  Glyph() = default;
+  Glyph(GlyphKind k, std::string_view bytes, int from, int columns)
+      : kind(k),
+        size(static_cast<uint8_t>(std::min(bytes.size(), sizeof data))),
+        width(static_cast<int16_t>(columns)),
+        origin(from) {
+    std::copy_n(bytes.begin(), size, data.begin());
+  }
+  std::string_view bytes() const { return {data.data(), size}; }
 };
 using Glyphs = std::vector<Glyph>;
 
@@ -47,6 +62,11 @@ struct Piece {
     origin.insert(origin.end(), other.origin.begin(), other.origin.end());
   }
   bool empty() const { return text.empty(); }
+  // A finished line is kept a long time: it gives back what its growth reserved.
+  void fit() {
+    text.shrink_to_fit();
+    origin.shrink_to_fit();
+  }
 };
 
 struct Section {
@@ -69,9 +89,13 @@ struct ListState {
   char delimiter = '.';
 };
 
-struct LinkState {
-  std::string href;
-  std::string text;
+// A span md4c has entered and not yet left. Spans inside an image's alt text, and links inside
+// links, are shown as plain text: they are kept here only so that their leave finds them.
+struct OpenSpan {
+  MD_SPANTYPE type = MD_SPAN_EM;
+  bool shown = false;
+  std::string href;  // a shown link's destination, entities decoded
+  std::string text;  // a shown link's text as written
 };
 
 // The columns c takes in the document: one, or as many as its nearest form when code page 437
@@ -135,6 +159,40 @@ std::string decodeEntity(std::string_view entity) {
   return std::string(entity);
 }
 
+// A link's destination as the reader should see it: entities decoded, and a control character
+// (which would break the line it stands in) written as a URL writes it, %0A. all is the
+// attribute's text, cut to the input where it runs past it.
+std::string attributeText(const MD_ATTRIBUTE& attribute, std::string_view all) {
+  std::string decoded;
+  for (size_t i = 0; attribute.substr_offsets[i] < all.size(); ++i) {
+    size_t from = attribute.substr_offsets[i];
+    size_t to = std::min<size_t>(attribute.substr_offsets[i + 1], all.size());
+    std::string_view part = all.substr(from, to - from);
+    switch (attribute.substr_types[i]) {
+      case MD_TEXT_ENTITY:
+        decoded += decodeEntity(part);
+        break;
+      case MD_TEXT_NULLCHAR:
+        decoded += "\uFFFD";
+        break;
+      default:
+        decoded += part;
+        break;
+    }
+  }
+  std::string shown;
+  for (char ch : decoded) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += ch;
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      shown += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return shown;
+}
+
 std::string_view trimmed(std::string_view s) {
   size_t begin = s.find_first_not_of(" \t\r\n");
   if (begin == std::string_view::npos) return {};
@@ -161,9 +219,9 @@ int widthOf(std::string_view utf8) {
 
 // A text line of an entry: a backslash escaped, a leading "@" doubled so that it is no directive.
 void putText(Piece& line, const Glyph& glyph) {
-  if (glyph.kind == GlyphKind::Mark) return line.put(glyph.bytes, glyph.origin);
-  if (line.empty() && glyph.bytes == "@") line.put("@", glyph.origin);
-  line.put(glyph.bytes == "\\" ? "\\\\" : std::string_view(glyph.bytes), glyph.origin);
+  if (glyph.kind == GlyphKind::Mark) return line.put(glyph.bytes(), glyph.origin);
+  if (line.empty() && glyph.bytes() == "@") line.put("@", glyph.origin);
+  line.put(glyph.bytes() == "\\" ? "\\\\" : glyph.bytes(), glyph.origin);
 }
 
 // Lays out glyphs in lines of at most width columns, the first after the prefix first, the
@@ -195,6 +253,7 @@ class Wrapper {
   void breakLine(int origin) {
     if (highlighted_) line_.put(kHighlight, origin);
     line_.columns = column_;
+    line_.fit();
     lines_.push_back(std::move(line_));
     line_ = {};
     start(rest_, origin);
@@ -203,6 +262,7 @@ class Wrapper {
   std::vector<Piece> finish(int origin) {
     if (highlighted_) line_.put(kHighlight, origin);
     line_.columns = column_;
+    line_.fit();
     lines_.push_back(std::move(line_));
     return std::move(lines_);
   }
@@ -273,27 +333,39 @@ class Converter {
   }
 
  private:
+  // A negative result stops md4c (it passes positive ones over): once an entry is too long.
   static int onEnterBlock(MD_BLOCKTYPE type, void* detail, void* self) {
-    return static_cast<Converter*>(self)->enterBlock(type, detail);
+    static_cast<Converter*>(self)->enterBlock(type, detail);
+    return static_cast<Converter*>(self)->refuseLongEntry();
   }
   static int onLeaveBlock(MD_BLOCKTYPE type, void* detail, void* self) {
-    return static_cast<Converter*>(self)->leaveBlock(type, detail);
+    static_cast<Converter*>(self)->leaveBlock(type, detail);
+    return static_cast<Converter*>(self)->refuseLongEntry();
   }
   static int onEnterSpan(MD_SPANTYPE type, void* detail, void* self) {
-    return static_cast<Converter*>(self)->enterSpan(type, detail);
+    static_cast<Converter*>(self)->enterSpan(type, detail);
+    return static_cast<Converter*>(self)->refuseLongEntry();
   }
   static int onLeaveSpan(MD_SPANTYPE type, void* /*detail*/, void* self) {
-    return static_cast<Converter*>(self)->leaveSpan(type);
+    static_cast<Converter*>(self)->leaveSpan(type);
+    return static_cast<Converter*>(self)->refuseLongEntry();
   }
   static int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
-    return static_cast<Converter*>(self)->text(type, text, size);
+    static_cast<Converter*>(self)->text(type, text, size);
+    return static_cast<Converter*>(self)->refuseLongEntry();
   }
 
-  int enterBlock(MD_BLOCKTYPE type, void* detail);
-  int leaveBlock(MD_BLOCKTYPE type, void* detail);
-  int enterSpan(MD_SPANTYPE type, void* detail);
-  int leaveSpan(MD_SPANTYPE type);
-  int text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size);
+  void enterBlock(MD_BLOCKTYPE type, void* detail);
+  void leaveBlock(MD_BLOCKTYPE type, void* detail);
+  void enterSpan(MD_SPANTYPE type, void* detail);
+  void leaveSpan(MD_SPANTYPE type);
+  void text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size);
+  // Counts bytes the current entry's text will take, at least; from is where they come from.
+  void held(size_t bytes, int from) {
+    sectionBytes_ += bytes;
+    if (sectionBytes_ > kMaxTextLength && passedAt_ < 0) passedAt_ = from;
+  }
+  int refuseLongEntry();
 
   void warn(int offset, std::string message) {
     auto [line, column] = placeOf(offset);
@@ -305,11 +377,16 @@ class Converter {
     if (text < md_.data() || text >= md_.data() + md_.size()) return -1;
     return static_cast<int>(text - md_.data());
   }
+  // md4c has been seen to report text running past the end of its input (a link left open at
+  // the end of the file): a span that starts in the input is cut at its end.
+  std::string_view inInput(const char* text, size_t size) const {
+    int offset = offsetOf(text);
+    if (offset < 0) return {text, size};
+    return {text, std::min(size, md_.size() - static_cast<size_t>(offset))};
+  }
 
   void addText(std::string_view text, int origin, bool contiguous, bool verbatim);
-  void addMark(int origin) {
-    inline_.push_back({GlyphKind::Mark, std::string(kHighlight), origin, 0});
-  }
+  void addMark(int origin) { inline_.push_back({GlyphKind::Mark, kHighlight, origin, 0}); }
 
   Section& section() { return sections_.back(); }
   // Before a block's first line: the blank line that separates it from the one above.
@@ -352,13 +429,17 @@ class Converter {
   std::vector<Section> sections_;
 
   Glyphs inline_;
+  bool inTitle_ = false;     // in a heading that names the document or an entry
+  size_t sectionBytes_ = 0;  // the least the current entry's text will take
+  int passedAt_ = -1;        // where it passed the limit
+  std::optional<Diagnostic> tooLong_;
   int last_ = 0;
-  int emphasis_ = 0;
-  int image_ = 0;
+  int emphasis_ = 0;  // shown emphasis spans open: the highlight is on while there are any
+  int image_ = 0;     // image spans open
   bool blankPending_ = false;
   std::vector<Indent> indents_;
   std::vector<ListState> lists_;
-  std::vector<LinkState> links_;
+  std::vector<OpenSpan> spans_;
   bool inCode_ = false;
   bool inHtml_ = false;
   Piece verbatim_;  // the code block or HTML block being read
@@ -367,25 +448,34 @@ class Converter {
 };
 
 void Converter::addText(std::string_view text, int origin, bool contiguous, bool verbatim) {
-  if (!links_.empty()) links_.back().text += text;
+  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span) {
+    if (span->type != MD_SPAN_A || !span->shown) continue;
+    span->text += text;
+    break;
+  }
   for (size_t at = 0; at < text.size();) {
     int length = 1;
     int32_t c = decodeUtf8(text, at, length);
     int from = origin + (contiguous ? static_cast<int>(at) : 0);
-    std::string bytes(text.substr(at, static_cast<size_t>(length)));
+    std::string_view bytes = text.substr(at, static_cast<size_t>(length));
     at += static_cast<size_t>(length);
     if (!verbatim && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
       inline_.push_back({GlyphKind::Space, " ", from, 1});
     } else {
+      // A title is cut to a few dozen characters, so a longer one need not be held whole.
+      if (inTitle_ && inline_.size() >= kMaxTextLength) continue;
       int width = c < 0 ? 1 : columnsOf(static_cast<char32_t>(c));
-      inline_.push_back({GlyphKind::Char, std::move(bytes), from, width});
+      inline_.push_back({GlyphKind::Char, bytes, from, width});
+      if (inTitle_) continue;
+      held(1, from);
+      if (passedAt_ >= 0) return;
     }
   }
 }
 
-int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
-  std::string_view s(text, size);
+void Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
   int origin = offsetOf(text);
+  std::string_view s = inInput(text, size);
   bool contiguous = origin >= 0;
   if (origin >= 0)
     last_ = origin;
@@ -394,7 +484,8 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
   if (inCode_ || inHtml_) {
     for (size_t i = 0; i < s.size(); ++i)
       verbatim_.put(s.substr(i, 1), contiguous ? origin + static_cast<int>(i) : origin);
-    return 0;
+    if (inCode_) held(static_cast<size_t>(countCharacters(s)), origin);
+    return;
   }
   switch (type) {
     case MD_TEXT_BR:
@@ -427,19 +518,34 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
       addText(s, origin, contiguous, false);
       break;
   }
-  return 0;
 }
 
-int Converter::enterSpan(MD_SPANTYPE type, void* detail) {
-  if (image_ > 0) return 0;  // an image's alt text is plain text
+// An entry is refused as soon as its text is sure to pass the limit, so a huge paragraph is
+// never held whole: -1 stops md4c, and run() throws the error.
+int Converter::refuseLongEntry() {
+  if (passedAt_ < 0) return 0;
+  auto [line, column] = placeOf(section().origin);
+  int passLine = placeOf(passedAt_).first;
+  tooLong_ = Diagnostic{Severity::Error, file_, line, column,
+                        "the text of this entry passes " + formatCount(kMaxTextLength) +
+                            " bytes at line " + std::to_string(passLine) +
+                            "; an entry holds at most " + formatCount(kMaxTextLength)};
+  return -1;
+}
+
+void Converter::enterSpan(MD_SPANTYPE type, void* detail) {
+  OpenSpan span;
+  span.type = type;
+  span.shown = image_ == 0;
   switch (type) {
     case MD_SPAN_EM:
     case MD_SPAN_STRONG:
-      if (emphasis_++ == 0) addMark(last_);
+      if (span.shown && emphasis_++ == 0) addMark(last_);
       break;
     case MD_SPAN_A: {
-      const auto* a = static_cast<const MD_SPAN_A_DETAIL*>(detail);
-      links_.push_back({std::string(a->href.text, a->href.size), {}});
+      if (!span.shown) break;
+      const MD_ATTRIBUTE& href = static_cast<const MD_SPAN_A_DETAIL*>(detail)->href;
+      span.href = attributeText(href, inInput(href.text, href.size));
       inline_.push_back({GlyphKind::Char, "[", last_, 1});
       break;
     }
@@ -447,29 +553,34 @@ int Converter::enterSpan(MD_SPANTYPE type, void* detail) {
       ++image_;
       break;
     case MD_SPAN_DEL:
-      addText("~~", last_, false, true);
+      if (span.shown) addText("~~", last_, false, true);
       break;
     default:
       break;
   }
-  return 0;
+  spans_.push_back(std::move(span));
 }
 
-int Converter::leaveSpan(MD_SPANTYPE type) {
+// md4c may leave a span it never entered, or leave spans out of order: a leave takes the
+// innermost open span of its type, and one with none open is ignored.
+void Converter::leaveSpan(MD_SPANTYPE type) {
+  auto open = std::find_if(spans_.rbegin(), spans_.rend(),
+                           [type](const OpenSpan& span) { return span.type == type; });
+  if (open == spans_.rend()) return;
+  OpenSpan span = std::move(*open);
+  spans_.erase(std::next(open).base());
   if (type == MD_SPAN_IMG) --image_;
-  if (image_ > 0) return 0;
+  if (!span.shown) return;
   switch (type) {
     case MD_SPAN_EM:
     case MD_SPAN_STRONG:
       if (--emphasis_ == 0) addMark(last_);
       break;
     case MD_SPAN_A: {
-      LinkState link = std::move(links_.back());
-      links_.pop_back();
       inline_.push_back({GlyphKind::Char, "]", last_, 1});
       // The address follows unless the text says it already or it points into the page.
-      std::string href = decodeEntity(link.href);
-      if (!href.empty() && href[0] != '#' && href != link.text && href != "mailto:" + link.text) {
+      const std::string& href = span.href;
+      if (!href.empty() && href[0] != '#' && href != span.text && href != "mailto:" + span.text) {
         inline_.push_back({GlyphKind::Space, " ", last_, 1});
         addText("(" + href + ")", last_, false, true);
       }
@@ -481,7 +592,6 @@ int Converter::leaveSpan(MD_SPANTYPE type) {
     default:
       break;
   }
-  return 0;
 }
 
 std::string Converter::firstPrefix() {
@@ -517,7 +627,7 @@ void Converter::flushInline() {
     section().body.push_back(std::move(line));
 }
 
-int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
+void Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
   if (type != MD_BLOCK_DOC && type != MD_BLOCK_TH && type != MD_BLOCK_TD) flushInline();
   switch (type) {
     case MD_BLOCK_QUOTE:
@@ -539,6 +649,9 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
       indents_.push_back({marker, std::string(static_cast<size_t>(widthOf(marker)), ' ')});
       break;
     }
+    case MD_BLOCK_H:
+      inTitle_ = static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level <= 3 && indents_.empty();
+      break;
     case MD_BLOCK_CODE:
       inCode_ = true;
       break;
@@ -560,10 +673,9 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
     default:
       break;
   }
-  return 0;
 }
 
-int Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
+void Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
   switch (type) {
     case MD_BLOCK_QUOTE:
       flushInline();
@@ -607,12 +719,12 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
     default:
       break;
   }
-  return 0;
 }
 
 // Level 1 (the first), 2 and 3 headings name the document and its entries; any other heading,
 // and any heading inside a list or quote, is a highlighted line of the entry.
 void Converter::finishHeading(unsigned level) {
+  inTitle_ = false;
   if (level > 3 || !indents_.empty()) return bodyHeading();
   Glyphs title = std::move(inline_);
   inline_.clear();
@@ -629,6 +741,8 @@ void Converter::finishHeading(unsigned level) {
     sectionLevel = 2;
   }
   sections_.push_back({sectionLevel, std::move(title), origin, {}, {}});
+  sectionBytes_ = 0;
+  passedAt_ = -1;
   blankPending_ = false;
 }
 
@@ -637,9 +751,8 @@ void Converter::bodyHeading() {
   inline_.clear();
   std::erase_if(glyphs, [](const Glyph& g) { return g.kind == GlyphKind::Mark; });
   if (!hasText(glyphs)) return;
-  glyphs.insert(glyphs.begin(),
-                {GlyphKind::Mark, std::string(kHighlight), glyphs.front().origin, 0});
-  glyphs.push_back({GlyphKind::Mark, std::string(kHighlight), glyphs.back().origin, 0});
+  glyphs.insert(glyphs.begin(), {GlyphKind::Mark, kHighlight, glyphs.front().origin, 0});
+  glyphs.push_back({GlyphKind::Mark, kHighlight, glyphs.back().origin, 0});
   std::string first = firstPrefix();
   emitApart(wrapGlyphs(glyphs, first, restPrefix(), width_));
 }
@@ -710,10 +823,37 @@ void Converter::selfdocComment(const Piece& html, std::string_view comment) {
     return out;
   };
   int origin = html.origin[static_cast<size_t>(inner.data() - html.text.data())];
+  // The options are taken token by token and written on the directive's line apart by spaces,
+  // so a comment can set options and nothing else: no line break or brace reaches the source.
+  auto options = [&](std::string_view list) {
+    Piece out;
+    auto separates = [](char c) {
+      return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+    };
+    for (size_t i = 0; i < list.size();) {
+      if (separates(list[i])) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < list.size() && !separates(list[end])) ++end;
+      std::string_view token = list.substr(i, end - i);
+      Piece word = piece(token);
+      if (token.find_first_of("{}") != std::string_view::npos) {
+        warn(word.origin[0],
+             "a selfdoc comment's option holds a brace: \"" + std::string(token) + "\" left out");
+      } else {
+        if (!out.empty()) out.put(" ", word.origin[0]);
+        out.put(word);
+      }
+      i = end;
+    }
+    return out;
+  };
   std::string_view rest = inner.substr(7);
   if (rest.starts_with(":")) {
     if (!section().options.empty()) warn(origin, "entry options given twice: the later ones kept");
-    section().options = piece(trimmed(rest.substr(1)));
+    section().options = options(rest.substr(1));
     return;
   }
   std::string_view words = trimmed(rest);
@@ -723,14 +863,14 @@ void Converter::selfdocComment(const Piece& html, std::string_view comment) {
     warn(origin, "unknown selfdoc comment (\"selfdoc: OPTIONS\" or \"selfdoc status: TEXT\")");
     return;
   }
-  std::string_view options = trimmed(head.substr(6));
-  if (options.starts_with("{") && options.ends_with("}"))
-    options = trimmed(options.substr(1, options.size() - 2));
-  else if (!options.empty())
+  std::string_view braced = trimmed(head.substr(6));
+  if (braced.starts_with("{") && braced.ends_with("}"))
+    braced = braced.substr(1, braced.size() - 2);
+  else if (!braced.empty())
     warn(origin, "status options go in braces: selfdoc status {OPTIONS}: TEXT");
   if (hasStatus_) warn(origin, "a second status line: the later one kept");
   hasStatus_ = true;
-  statusOptions_ = piece(options);
+  statusOptions_ = options(braced);
   std::string_view text = words.substr(colon + 1);
   if (text.starts_with(' ')) text.remove_prefix(1);
   while (text.ends_with(' ') || text.ends_with('\n')) text.remove_suffix(1);
@@ -749,27 +889,47 @@ int widestWord(const Glyphs& cell) {
   return widest;
 }
 
-// Column widths for the cells: their natural widths, the widest column narrowed one at a time
-// (down to its widest word) until the table fits in room.
+// Column widths for the cells: their natural widths, the widest column narrowed one unit at a
+// time (down to its widest word) until the table fits in room; of columns equally wide, the
+// leftmost first. That is all columns capped at one width, found by bisection, and the first
+// few of those at the cap one narrower.
 std::vector<int> columnWidths(const std::vector<std::vector<Glyphs>>& rows, size_t columns,
                               int room) {
-  std::vector<int> widths(columns, 1);
+  std::vector<int> natural(columns, 1);
   std::vector<int> least(columns, 1);
   for (const std::vector<Glyphs>& row : rows) {
     for (size_t c = 0; c < columns; ++c) {
-      widths[c] = std::max(widths[c], widthOf(row[c], 0, row[c].size()));
+      natural[c] = std::max(natural[c], widthOf(row[c], 0, row[c].size()));
       least[c] = std::max(least[c], widestWord(row[c]));
     }
   }
-  int total = 0;
-  for (int w : widths) total += w;
-  while (total > room) {
-    size_t widest = columns;
-    for (size_t c = 0; c < columns; ++c)
-      if (widths[c] > least[c] && (widest == columns || widths[c] > widths[widest])) widest = c;
-    if (widest == columns) break;
-    --widths[widest];
-    --total;
+  auto capped = [&](int cap, size_t c) { return std::min(natural[c], std::max(cap, least[c])); };
+  auto total = [&](int cap) {
+    long sum = 0;
+    for (size_t c = 0; c < columns; ++c) sum += capped(cap, c);
+    return sum;
+  };
+  int widest = columns == 0 ? 0 : *std::max_element(natural.begin(), natural.end());
+  if (total(widest) <= room) return natural;
+  if (total(0) > room) return least;
+  // The least cap at which the table is still too wide: one narrower, it fits.
+  int low = 1;
+  int high = widest;
+  while (low < high) {
+    int middle = low + (high - low) / 2;
+    if (total(middle) > room)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  std::vector<int> widths(columns);
+  for (size_t c = 0; c < columns; ++c) widths[c] = capped(low, c);
+  long over = total(low) - room;
+  for (size_t c = 0; c < columns && over > 0; ++c) {
+    if (widths[c] == low && least[c] < low) {
+      --widths[c];
+      --over;
+    }
   }
   return widths;
 }
@@ -811,8 +971,8 @@ void Converter::emitTable() {
       Glyphs cell = rows_[r][c];
       if (!cell.empty()) origin = cell.front().origin;
       if (r == 0 && !cell.empty()) {
-        cell.insert(cell.begin(), {GlyphKind::Mark, std::string(kHighlight), origin, 0});
-        cell.push_back({GlyphKind::Mark, std::string(kHighlight), cell.back().origin, 0});
+        cell.insert(cell.begin(), {GlyphKind::Mark, kHighlight, origin, 0});
+        cell.push_back({GlyphKind::Mark, kHighlight, cell.back().origin, 0});
       }
       cells.push_back(wrapGlyphs(cell, "", "", widths[c]));
       height = std::max(height, cells.back().size());
@@ -861,9 +1021,9 @@ Piece titleOf(const Glyphs& glyphs, int max, int origin, Converter& converter,
     if (space) title.put(" ", glyph.origin);
     space = false;
     width += wide;
-    title.put(glyph.bytes == "\\"  ? "\\\\"
-              : glyph.bytes == "{" ? "\\x7B"
-                                   : std::string_view(glyph.bytes),
+    title.put(glyph.bytes() == "\\"  ? "\\\\"
+              : glyph.bytes() == "{" ? "\\x7B"
+                                     : glyph.bytes(),
               glyph.origin);
   }
   return title;
@@ -879,11 +1039,20 @@ GeneratedSource Converter::run() {
   parser.text = onText;
   std::string_view body = md_;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-  if (md_parse(body.data(), static_cast<MD_SIZE>(body.size()), &parser, this) != 0)
+  if (md_parse(body.data(), static_cast<MD_SIZE>(body.size()), &parser, this) != 0) {
+    if (tooLong_) throw ToolError(*tooLong_);
     throw ToolError(file_, "the Markdown parser failed (out of memory?)");
+  }
   flushInline();
 
   Piece out;
+  size_t size = 0;
+  for (const Section& s : sections_) {
+    size += s.options.text.size() + 128;  // the directive line, the blank line and @end
+    for (const Piece& line : s.body) size += line.text.size() + 1;
+  }
+  out.text.reserve(size);
+  out.origin.reserve(size);
   auto directive = [&](std::string_view name, const Piece& title, const Piece& options,
                        int origin) {
     out.put(name, origin);
@@ -898,7 +1067,8 @@ GeneratedSource Converter::run() {
     }
     out.put("\n", origin);
   };
-  auto entry = [&](std::string_view name, const Section& s, const Piece& options) {
+  // Each text is let go once it is in the source, so the document is not held twice.
+  auto entry = [&](std::string_view name, Section& s, const Piece& options) {
     directive(name, titleOf(s.title, kEntryTitleMax, s.origin, *this, warnings_, file_), options,
               s.origin);
     for (const Piece& line : s.body) {
@@ -906,6 +1076,7 @@ GeneratedSource Converter::run() {
       out.put("\n", line.origin.empty() ? s.origin : line.origin.back());
     }
     out.put("\n", s.origin);
+    std::vector<Piece>().swap(s.body);
   };
 
   Piece documentTitle;
@@ -916,12 +1087,12 @@ GeneratedSource Converter::run() {
     std::string stem = file_.substr(file_.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     Glyphs glyphs;
-    for (char ch : stem) glyphs.push_back({GlyphKind::Char, std::string(1, ch), 0, 1});
+    for (char ch : stem) glyphs.push_back({GlyphKind::Char, std::string_view(&ch, 1), 0, 1});
     documentTitle = titleOf(glyphs, kDocumentTitleMax, 0, *this, warnings_, file_);
   }
   directive("@document", documentTitle, {}, documentOrigin_);
   out.put("\n", documentOrigin_);
-  const Section& intro = sections_.front();
+  Section& intro = sections_.front();
   if (!intro.body.empty() || !intro.options.empty()) entry("@intro", intro, intro.options);
   if (hasStatus_) {
     directive("@status", {}, statusOptions_,
@@ -938,7 +1109,7 @@ GeneratedSource Converter::run() {
     out.put("\n", 0);
   }
   for (size_t i = 1; i < sections_.size(); ++i) {
-    const Section& s = sections_[i];
+    Section& s = sections_[i];
     bool opensMenu = s.level == 2 && i + 1 < sections_.size() && sections_[i + 1].level == 3;
     if (!opensMenu) {
       entry("@topic", s, s.options);

@@ -1,4 +1,4 @@
-#include "compiler/document_file.h"
+#include "files/document_file.h"
 
 #include <algorithm>
 #include <cstdio>
