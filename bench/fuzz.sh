@@ -3,7 +3,9 @@
 # runs each for EXECS inputs (default 10 million) in JOBS parallel processes (default 6), or for
 # SECONDS_EACH seconds each when that is set. The corpus grown from fuzz/corpus/NAME is kept in
 # build-fuzz/long/NAME/corpus for the next run; crashing inputs go to build-fuzz/long/NAME/. A
-# program with a dictionary (fuzz/NAME.dict) mutates with its words.
+# program with a dictionary (fuzz/NAME.dict) mutates with its words. MAX_LEN caps the inputs at
+# that many bytes (seeds longer are cut): by default libFuzzer takes the longest seed, and a few
+# large seeds slow a program down several times.
 # Prints the inputs run per program. Usage: bench/fuzz.sh [NAME...] (all when none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,7 @@ for name in "${names[@]}"; do
   [[ -n ${SECONDS_EACH:-} ]] && limit=(-max_total_time="$SECONDS_EACH")
   dictionary=()
   [[ -f fuzz/$name.dict ]] && dictionary=(-dict="$root/fuzz/$name.dict")
+  [[ -n ${MAX_LEN:-} ]] && limit+=(-max_len="$MAX_LEN")
   echo "== fuzz_$name: ${limit[*]} in each of $jobs jobs"
   # -jobs runs independent processes sharing the corpus; each logs to fuzz-N.log in its cwd.
   (cd "$out/logs" && "$build/fuzz/fuzz_$name" -jobs="$jobs" -workers="$jobs" "${limit[@]}" \
