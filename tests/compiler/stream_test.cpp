@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "files/document_writer.h"
-#include "files/output_file.h"
 #include "compiler/source.h"
 #include "compiler/source_lines.h"
+#include "files/document_writer.h"
+#include "files/output_file.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "compiler/extract.h"
 #include "compiler/source.h"
+#include "export/dump.h"
 
 namespace {
 
