@@ -23,6 +23,8 @@ inline constexpr int kMaxSubmenuDepth = 64;
 void topicsMenu(int16_t key, const char* title);
 
 // The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
-const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags);
+// context is the menu's RecordTable, which the items index.
+const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* context);
 // Enter opens the entry or its submenu; F7, F8 and F10 search. Returns the next key for the menu.
+// The menu's context is its RecordTable.
 int handleTopicKey(KeyCode key, int row, MenuSpec* layout, ItemNode** current);

@@ -275,7 +275,7 @@ TEST(EntryWindow, EditModeKeys) {
        "\x0c"
        "bcd ef",
        "second"},
-      {"F2 and Alt+X insert nothing", {KeyF2, 0x2D20}, "abcd ef", "second"},
+      {"F2 and Alt+X insert nothing", {KeyF2, keyCodeOf(KeyWordAltX)}, "abcd ef", "second"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
