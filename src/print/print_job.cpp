@@ -5,6 +5,7 @@
 
 #include "input/keyboard.h"
 #include "print/printer.h"
+#include "print/printer_error.h"
 #include "screen/video.h"
 #include "screen/writing.h"
 #include "ui/message_box.h"

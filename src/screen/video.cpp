@@ -3,7 +3,6 @@
 #include "input/keyboard.h"
 #include "platform/machine.h"
 
-uint16_t videoSegment = kMonoSegment;
 uint16_t screenColumns = 80;
 uint16_t screenRows = 25;
 uint16_t defaultFillChar = 0x20;
@@ -38,22 +37,15 @@ void initScreen() {
   root.rightLimit = 80;
   currentWindow = &root;
 
-  if ((biosEquipmentWord() & 0x30) == 0x30) {
-    videoSegment = kMonoSegment;
-    monoDisplay = 1;
-  } else {
-    videoSegment = kColourSegment;
-    monoDisplay = biosVideoMode() == 2 ? 1 : 0;
-  }
+  // A monochrome adapter, or a colour one in its black-and-white mode.
+  bool monoAdapter = (biosEquipmentWord() & kEquipmentMonochrome) == kEquipmentMonochrome;
+  monoDisplay = monoAdapter || biosVideoMode() == 2 ? 1 : 0;
   screenColumns = biosColumnsWord();
 
   if (const char* mode = environmentValue("MMMODE"); mode && *mode) {
+    // M also chose the monochrome adapter's buffer; the grid is the same for both.
     uint16_t letter = upperChar(static_cast<uint8_t>(*mode));
-    if (letter == 'B') monoDisplay = 1;
-    if (letter == 'M') {
-      monoDisplay = 1;
-      videoSegment = kMonoSegment;
-    }
+    if (letter == 'B' || letter == 'M') monoDisplay = 1;
   }
   calibrateDelay();
   savedCursorShape = biosCursorShape();

@@ -39,10 +39,6 @@ inline constexpr uint16_t AlignRight = 0x0200;
 inline constexpr uint16_t AlignCentre = 0x0400;
 inline constexpr uint16_t KeepBackground = 0x1000;
 
-inline constexpr uint16_t kColourSegment = 0xB800;
-inline constexpr uint16_t kMonoSegment = 0xB000;
-
-extern uint16_t videoSegment;
 extern uint16_t screenColumns;
 extern uint16_t screenRows;
 extern uint16_t defaultFillChar;
