@@ -12,7 +12,14 @@
 #include "screen/writing.h"
 #include "text/text_view.h"
 
-WindowSpec topicsWindowSpec = {8, 5, 35, 12, 0x2107, 0x07, ' ', 3};
+WindowSpec topicsWindowSpec = {.column = 8,
+                               .row = 5,
+                               .width = 35,
+                               .height = 12,
+                               .flags = WinShadow | WinNoAnimation | kGreyOnBlack,
+                               .textAttr = kGreyOnBlack,
+                               .fillChar = ' ',
+                               .style = FrameStyleSingle};
 MenuSpec topicsMenuSpec = {.drawItem = drawTopicItem,
                            .onKey = handleTopicKey,
                            .column = 3,

@@ -9,6 +9,8 @@
 #include "screen/windows.h"
 #include "ui/list_menu.h"
 
+// The title of the top-level menu, spaces included.
+inline constexpr char kTopicsMenuTitle[] = " Temas ";
 // Templates copied by every topics menu; start-up sets their colours on colour displays.
 extern WindowSpec topicsWindowSpec;
 extern MenuSpec topicsMenuSpec;

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Frame attribute 0x0F, animated, no shadow.
-constexpr uint16_t kErrorWindowFlags = 0x000F;
+// Animated, no shadow.
+constexpr uint16_t kErrorWindowFlags = kWhiteOnBlack;
 constexpr int kErrorWindowWidth = 40;
 constexpr int kErrorWindowHeight = 10;
 // The frame and a space on either side of the widest line.

@@ -6,11 +6,11 @@
 uint16_t screenColumns = 80;
 uint16_t screenRows = 25;
 uint16_t defaultFillChar = 0x20;
-uint16_t defaultWindowAttr = 0x07;
-uint16_t normalAttr = 0x07;
-uint16_t brightAttr = 0x0F;
-uint16_t inverseAttr = 0x70;
-uint16_t currentAttr = 0x07;
+uint16_t defaultWindowAttr = kGreyOnBlack;
+uint16_t normalAttr = kGreyOnBlack;
+uint16_t brightAttr = kWhiteOnBlack;
+uint16_t inverseAttr = kBlackOnGrey;
+uint16_t currentAttr = kGreyOnBlack;
 uint16_t delayCount = 1000;
 uint16_t monoDisplay = 0;
 uint16_t savedCursorShape = 0;
@@ -28,11 +28,11 @@ Window* rootWindow() {
 
 void initScreen() {
   screenColumns = 80;
-  currentAttr = 0x07;
+  currentAttr = kGreyOnBlack;
   root = Window{};
   root.width = static_cast<int16_t>(screenColumns);
   root.height = static_cast<int16_t>(screenRows);
-  root.textAttr = 0x07;
+  root.textAttr = kGreyOnBlack;
   root.fillChar = ' ';
   root.rightLimit = 80;
   currentWindow = &root;
