@@ -70,7 +70,7 @@ TEST(EntryWindow, IsSizedToTheEntry) {
 // The compiler warns of a text line exactly when the viewer cannot show it whole: for each record
 // width, as many cells of a long line as the window shows pass without a warning, one more not.
 TEST(EntryWindow, ShowsWhatTheCompilersWidthWarningLetsPass) {
-  auto warnsOfWidth = [](int16_t width, int columns) {
+  auto warnsOfWidth = [](int width, int columns) {
     Diagnostics warnings;
     compileSource("@document D\n@topic T {width=" + std::to_string(width) + "}\n" +
                       std::string(columns, 'x') + "\n",
@@ -78,11 +78,11 @@ TEST(EntryWindow, ShowsWhatTheCompilersWidthWarningLetsPass) {
     return std::any_of(warnings.begin(), warnings.end(),
                        [](const Diagnostic& w) { return contains(w.message, "columns wide"); });
   };
-  for (int16_t width : {0, 1, 20, 21, 22, 40, 73, 74, 75, 76, 200, kMaxWidth}) {
+  for (int width : {0, 1, 20, 21, 22, 40, 73, 74, 75, 76, 200, kMaxWidth}) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     Headless h;
     startHeadlessScreen(h);
-    ViewerDocument doc({{"T", std::string(100, 'x'), 0, 0, 0, width}});
+    ViewerDocument doc({{"T", std::string(100, 'x'), 0, 0, 0, static_cast<int16_t>(width)}});
     KeyLog log;
     pushKey(h, KeyEsc);
     showRecord(0);
