@@ -187,7 +187,7 @@ std::string htmlPage(const Outline& outline) {
   assignIds(page, outline.items);
   std::string& out = page.out;
   std::string title = titleText(outline.title);
-  uint8_t titleColour = outline.titleAttribute ? outline.titleAttribute : kTitleRowAttribute;
+  uint8_t titleColour = outline.titleAttribute ? outline.titleAttribute : kDefaultTitleRowAttribute;
 
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";

@@ -38,12 +38,12 @@ char* upperString(char* text) {
   return text;
 }
 
-void beep(uint16_t, uint16_t) {
+void beep() {
   biosBell();
 }
 
 // Two bursts on the PC speaker blend into one bell on a terminal; ringing it twice in a row
 // only doubles the noise.
 void warnBeep() {
-  beep(5, 220);
+  beep();
 }
