@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kEntryTitleMax = 53;
-constexpr int kDocumentTitleMax = 59;
 constexpr std::string_view kBullet = "\u2219 ";
 constexpr std::string_view kQuoteIndent = "    ";
 constexpr std::string_view kCodeIndent = "  ";
@@ -678,8 +676,8 @@ GeneratedSource Converter::run() {
   };
   // Each text is let go once it is in the source, so the document is not held twice.
   auto entry = [&](std::string_view name, Section& s, const Piece& options) {
-    directive(name, titleOf(s.title, kEntryTitleMax, s.origin, *this, warnings_, file_), options,
-              s.origin);
+    directive(name, titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
+              options, s.origin);
     for (const Piece& line : s.body) {
       out.put(line);
       out.put("\n", line.origin.empty() ? s.origin : line.origin.back());
@@ -691,13 +689,13 @@ GeneratedSource Converter::run() {
   Piece documentTitle;
   if (documentTitle_) {
     documentTitle =
-        titleOf(*documentTitle_, kDocumentTitleMax, documentOrigin_, *this, warnings_, file_);
+        titleOf(*documentTitle_, kMaxDocumentTitleLength, documentOrigin_, *this, warnings_, file_);
   } else {
     std::string stem = file_.substr(file_.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     Glyphs glyphs;
     for (char ch : stem) glyphs.push_back({GlyphKind::Char, std::string_view(&ch, 1), 0, 1});
-    documentTitle = titleOf(glyphs, kDocumentTitleMax, 0, *this, warnings_, file_);
+    documentTitle = titleOf(glyphs, kMaxDocumentTitleLength, 0, *this, warnings_, file_);
   }
   directive("@document", documentTitle, {}, documentOrigin_);
   out.put("\n", documentOrigin_);
@@ -725,7 +723,7 @@ GeneratedSource Converter::run() {
       continue;
     }
     bool ownText = !s.body.empty();
-    directive("@menu", titleOf(s.title, kEntryTitleMax, s.origin, *this, warnings_, file_),
+    directive("@menu", titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
               ownText ? Piece{} : s.options, s.origin);
     if (ownText) entry("@topic", s, s.options);
     while (i + 1 < sections_.size() && sections_[i + 1].level == 3) {
