@@ -19,8 +19,8 @@ ToolError systemError(const std::string& file, std::string_view after) {
 
 namespace {
 
-// The terminal's SGR sequences around a coloured part, each followed by erase-to-line-end so a
-// background colour never runs on past the text.
+// The SGR sequences around a coloured part as compilers send them, each followed by
+// erase-to-line-end, which keeps the colour from spreading when the terminal scrolls.
 constexpr std::string_view kBold = "\x1b[01m\x1b[K";
 constexpr std::string_view kBoldRed = "\x1b[01;31m\x1b[K";
 constexpr std::string_view kBoldMagenta = "\x1b[01;35m\x1b[K";
