@@ -86,9 +86,10 @@ constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
     "\n"
     "Shows the document attached to FILE (a file made by selfdoc build, a DOS program with a\n"
-    "document behind it, or a bare compiled document) exactly as the file itself would.\n"
-    "A second argument whose first letter (after one - or /) is S selects overlay mode: the\n"
-    "viewer draws over the screen as it is and leaves it so.\n";
+    "document behind it, or a bare compiled document) exactly as the file itself would; a\n"
+    "FILE that carries none is an error. A second argument whose first letter (after one -\n"
+    "or /) is S selects overlay mode: the viewer draws over the screen as it is and leaves\n"
+    "it so.\n";
 
 constexpr const char* kDumpHelp =
     "usage: selfdoc dump FILE\n"
