@@ -140,17 +140,16 @@ void shutDown() {
   if (!overlayMode) restoreScreen();
 }
 
-int runViewer(const char* path, const char* switchArgument) {
+const char* const kNoKeyTerminalMessage =
+    "no terminal to read keys from: standard input is not a terminal and there is no "
+    "controlling terminal";
+
+int showDocument(const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
-  if (!openDocument(path)) return 0;
   if (!outputShowsScreen()) return writeDocumentText();
   if (!keysFromTerminal()) {
     closeDocument();
-    std::fputs(
-        "selfdoc: no terminal to read keys from: standard input is not a terminal and "
-        "there is no controlling terminal\n",
-        stderr);
-    return 1;
+    return kNoKeyTerminal;
   }
   TerminalSession terminal(overlayMode);
   startScreen();
@@ -158,6 +157,14 @@ int runViewer(const char* path, const char* switchArgument) {
   runTopics();
   shutDown();
   return 0;
+}
+
+int runViewer(const char* path, const char* switchArgument) {
+  if (!openDocument(path)) return 0;
+  int status = showDocument(switchArgument);
+  if (status != kNoKeyTerminal) return status;
+  std::fprintf(stderr, "selfdoc: %s\n", kNoKeyTerminalMessage);
+  return 1;
 }
 
 int viewerMain(int argc, char** argv) {

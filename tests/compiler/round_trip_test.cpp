@@ -19,7 +19,7 @@ std::string readSource(const std::filesystem::path& path) {
 std::string rebuilt(const CompiledDocument& doc, std::vector<std::string>& warnings) {
   Diagnostics found;
   std::string source = extractSource(doc, "", found);
-  for (const Diagnostic& warning : found) warnings.push_back(formatDiagnostic(warning));
+  for (const Diagnostic& warning : found) warnings.push_back(warning.message);
   try {
     Diagnostics ignored;
     return layOutDocument(compileSource(source, "", ignored));
