@@ -16,16 +16,6 @@ int32_t searchColumn = 0;
 
 using FoldTable = std::array<uint8_t, 256>;
 
-// upperChar of every byte, so that the scan folds a character with one load.
-const FoldTable& upperTable() {
-  static const FoldTable table = [] {
-    FoldTable t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(b)));
-    return t;
-  }();
-  return table;
-}
-
 const FoldTable& identityTable() {
   static const FoldTable table = [] {
     FoldTable t{};
@@ -102,7 +92,7 @@ void searchSeek(int32_t number, int32_t col) {
 }
 
 int matchPlain(const char* pattern, bool ignoreCase) {
-  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
+  const FoldTable& fold = ignoreCase ? upperTable : identityTable();
   for (const char* p = pattern; *p; ++p) {
     if (fold[searchChar()] != static_cast<uint8_t>(*p) || !searchAdvance()) return 0;
   }
@@ -119,7 +109,7 @@ int findText(TextView* view, uint16_t flags, char* pattern) {
   searchColumn = view->column > view->current->length ? view->current->length : view->column;
   bool ignoreCase = (flags & FindIgnoreCase) != 0;
   if (ignoreCase) upperString(pattern);
-  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
+  const FoldTable& fold = ignoreCase ? upperTable : identityTable();
   auto first = static_cast<uint8_t>(pattern[0]);
   int wanted = flags & FindCount;
   int32_t s = searchLine->number;
