@@ -40,15 +40,10 @@ std::string heading(std::string_view title, char rule) {
   return out;
 }
 
-// A text in reading form, without the line feeds at its end and with one line feed after it;
-// empty when there is no line. A line of marks alone is an empty line, not the end.
+// A text in reading form; empty when it has no line.
 std::string readingBody(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (text.empty()) return {};
   std::string out;
   appendReadingText(out, text);
-  out += '\n';
   return out;
 }
 
@@ -70,21 +65,20 @@ void appendReadingLine(std::string& out, std::string_view line) {
     MarkStep step = markStep(line, i);
     if (step.kind == MarkKind::End) return;
     i += step.length;
-    if (step.kind != MarkKind::Character) continue;
-    if (step.byte == '\t')
-      out += '\t';
-    else
-      out += cp437Utf8(step.byte);
+    if (step.kind == MarkKind::Character)
+      out += step.byte == '\t' ? std::string_view("\t") : cp437Utf8(step.byte);
   }
 }
 
 void appendReadingText(std::string& out, std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (text.empty()) return;
   for (size_t from = 0;;) {
     size_t feed = text.find('\n', from);
-    appendReadingLine(out, text.substr(from, feed == std::string_view::npos ? feed : feed - from));
-    if (feed == std::string_view::npos) return;
+    appendReadingLine(out, text.substr(from, feed - from));
     out += '\n';
+    if (feed == std::string_view::npos) return;
     from = feed + 1;
   }
 }

@@ -16,7 +16,9 @@ struct PlainTextSink {
 // reading form: the display marks dropped (0x01, 0x02, and 0x03 with its byte), tabs kept, every
 // other byte as the UTF-8 of the character it shows, a title's line feed too. A NUL ends it.
 void appendReadingLine(std::string& out, std::string_view line);
-// Appends a text in reading form: each line as above, each line feed kept. A NUL ends the text.
+// Appends a text in reading form: each of its lines as above with a line feed after it, nothing
+// when it has none. Line feeds at its very end start no further line; a line of marks alone is
+// an empty line. A NUL ends the text.
 void appendReadingText(std::string& out, std::string_view text);
 
 // Writes the open document: its title, the intro entry, then the topics menu in menu order,

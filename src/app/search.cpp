@@ -18,7 +18,7 @@ namespace {
 // The upper-cased search text with its skip table: a Horspool search that folds each text byte
 // as it reads it, so an entry's text is searched in place and most bytes are never looked at.
 struct FoldedPattern {
-  const uint8_t* fold = upperTable.data();
+  const uint8_t* fold = upperTable().data();
   uint8_t bytes[sizeof searchText] = {};
   size_t length = 0;
   uint8_t skip[256] = {};

@@ -20,7 +20,8 @@ inline constexpr char kMarkColour = '\x03';     // with the byte after it, the c
 inline constexpr char kFirstColourChoice = '@';
 inline constexpr char kLastColourChoice = 'O';
 
-enum class MarkKind : uint8_t { End, Character, Highlight, Swap, Colour };
+// Highlight, Swap and Colour have the values of their mark bytes.
+enum class MarkKind : uint8_t { End = 0, Highlight = 1, Swap = 2, Colour = 3, Character = 4 };
 
 struct MarkStep {
   MarkKind kind = MarkKind::End;
@@ -34,9 +35,8 @@ struct MarkStep {
 constexpr MarkStep markStep(std::string_view line, size_t at) {
   if (at >= line.size() || line[at] == '\0') return {};
   auto b = static_cast<uint8_t>(line[at]);
-  if (b == kMarkHighlight) return {MarkKind::Highlight, b, 1};
-  if (b == kMarkSwap) return {MarkKind::Swap, b, 1};
-  if (b != kMarkColour) return {MarkKind::Character, b, 1};
+  if (b > static_cast<uint8_t>(kMarkColour)) return {MarkKind::Character, b, 1};
+  if (b != static_cast<uint8_t>(kMarkColour)) return {static_cast<MarkKind>(b), b, 1};
   if (at + 1 >= line.size() || line[at + 1] == '\0') return {MarkKind::End, 0, 1};
   return {MarkKind::Colour, static_cast<uint8_t>(line[at + 1]), 2};
 }

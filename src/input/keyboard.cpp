@@ -4,31 +4,12 @@
 
 #include "platform/machine.h"
 
-constexpr uint8_t accentLower[25] = {0x84, 0x82, 0x94, 0x81, 0x8A, 0xA4, 0x87, 0x8C, 0x86,
-                                     0x85, 0xA0, 0x91, 0x88, 0x83, 0x89, 0x8B, 0x8D, 0x93,
-                                     0x95, 0x96, 0x97, 0x98, 0xA1, 0xA2, 0xA3};
-constexpr uint8_t accentUpper[25] = {0x8E, 0x90, 0x99, 0x9A, 0x45, 0xA5, 0x80, 0x49, 0x8F,
-                                     0x41, 0x41, 0x92, 0x45, 0x41, 0x45, 0x49, 0x49, 0x4F,
-                                     0x4F, 0x55, 0x55, 0x59, 0x49, 0x4F, 0x55};
-
-namespace {
-
-// Codes 33 to 127 fold as ASCII; the others below 256, control codes included, through the
-// accent tables, so a key and the same byte read from a string fold alike.
-constexpr std::array<uint8_t, 256> makeUpperTable() {
-  std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-    if (c >= 33 && c <= 127) continue;
-    for (int i = 0; i < 25; ++i)
-      if (accentLower[i] == c) table[c] = accentUpper[i];
-  }
-  return table;
-}
-
-}  // namespace
-
-constexpr std::array<uint8_t, 256> upperTable = makeUpperTable();
+const uint8_t accentLower[25] = {0x84, 0x82, 0x94, 0x81, 0x8A, 0xA4, 0x87, 0x8C, 0x86,
+                                 0x85, 0xA0, 0x91, 0x88, 0x83, 0x89, 0x8B, 0x8D, 0x93,
+                                 0x95, 0x96, 0x97, 0x98, 0xA1, 0xA2, 0xA3};
+const uint8_t accentUpper[25] = {0x8E, 0x90, 0x99, 0x9A, 0x45, 0xA5, 0x80, 0x49, 0x8F,
+                                 0x41, 0x41, 0x92, 0x45, 0x41, 0x45, 0x49, 0x49, 0x4F,
+                                 0x4F, 0x55, 0x55, 0x59, 0x49, 0x4F, 0x55};
 
 KeyCode readKey() {
   return keyCodeOf(biosReadKey());
@@ -39,7 +20,22 @@ uint16_t pollKey() {
 }
 
 uint16_t upperChar(uint16_t code) {
-  return code < upperTable.size() ? upperTable[code] : code;
+  if (code >= 33 && code <= 127) return (code >= 'a' && code <= 'z') ? code - 0x20 : code;
+  if (code >= 256) return code;
+  for (int i = 0; i < 25; ++i) {
+    if (accentLower[i] == code) return accentUpper[i];
+  }
+  return code;
+}
+
+// Built on first use from upperChar: the viewer carries the two short accent tables, not this.
+const std::array<uint8_t, 256>& upperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(c)));
+    return t;
+  }();
+  return table;
 }
 
 std::span<char> upperString(std::span<char> text) {

@@ -64,7 +64,7 @@ KeyCode readKey();
 uint16_t pollKey();
 
 // upperChar of every byte: the one fold table, so a scan folds a character with one load.
-extern const std::array<uint8_t, 256> upperTable;
+const std::array<uint8_t, 256>& upperTable();
 uint16_t upperChar(uint16_t code);
 // Upper-cases every byte in place with upperChar; returns the same bytes.
 std::span<char> upperString(std::span<char> text);

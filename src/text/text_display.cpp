@@ -24,25 +24,15 @@ int32_t markBoundary(const char* text, int32_t length, int32_t from) {
 }
 
 // The cell of a row shown from hs that byte index `at` falls on: the bytes between take one cell
-// each except the marks, which take none (an argument left at hs is skipped with its mark). Past
-// the line's end each index counts one cell, as the cursor may stand there.
+// each except the marks, which take none (an argument left at hs is skipped with its mark, a
+// mark cut by `at` takes none). Past the line's end each index counts one cell, as the cursor
+// may stand there.
 int32_t cellOf(const char* text, int32_t length, int32_t hs, int32_t at) {
   if (at <= hs) return at - hs;
-  std::string_view line(text, static_cast<std::size_t>(length));
   int32_t start = markBoundary(text, length, hs);
-  int32_t end = at < length ? at : length;
-  int32_t hidden = (start < at ? start : at) - hs;
-  for (int32_t i = start; i < end;) {
-    MarkStep step = markStep(line, static_cast<std::size_t>(i));
-    if (step.kind == MarkKind::Character) {
-      ++i;
-      continue;
-    }
-    hidden += step.length < end - i ? step.length : end - i;
-    if (step.kind == MarkKind::End) break;
-    i += step.length;
-  }
-  return at - hs - hidden;
+  if (start >= at) return 0;
+  int32_t end = std::clamp(length, start, at);
+  return markedCells({text + start, static_cast<std::size_t>(end - start)}) + (at - end);
 }
 
 // The visible bytes of a line of `length` characters: those from index `from` to `to`

@@ -92,7 +92,7 @@ void searchSeek(int32_t number, int32_t col) {
 }
 
 int matchPlain(const char* pattern, bool ignoreCase) {
-  const FoldTable& fold = ignoreCase ? upperTable : identityTable();
+  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
   for (const char* p = pattern; *p; ++p) {
     if (fold[searchChar()] != static_cast<uint8_t>(*p) || !searchAdvance()) return 0;
   }
@@ -109,7 +109,7 @@ int findText(TextView* view, uint16_t flags, char* pattern) {
   searchColumn = view->column > view->current->length ? view->current->length : view->column;
   bool ignoreCase = (flags & FindIgnoreCase) != 0;
   if (ignoreCase) upperString(pattern);
-  const FoldTable& fold = ignoreCase ? upperTable : identityTable();
+  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
   auto first = static_cast<uint8_t>(pattern[0]);
   int wanted = flags & FindCount;
   int32_t s = searchLine->number;

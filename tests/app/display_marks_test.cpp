@@ -142,10 +142,11 @@ TEST_F(DisplayMarks, EveryReaderAgreesOnCellsAttributesAndText) {
     std::string reading;
     appendReadingLine(reading, c.line);
     EXPECT_EQ(reading, utf8Of(c.shown));
-    reading.clear();
-    appendReadingText(reading, c.line);
-    EXPECT_EQ(reading, utf8Of(c.shown));
     EXPECT_EQ(readingLine(c.line), utf8Of(c.shown));
+    reading.clear();
+    appendReadingText(reading, c.line);  // as a whole text: one line, ended by a line feed
+    EXPECT_EQ(reading, c.line.empty() ? "" : utf8Of(c.shown) + "\n");
+    EXPECT_EQ(readingText(c.line), reading);
     Shown styled;
     for (const StyledRun& run : styleLine(c.line, kStart)) {
       styled.characters += run.text;
@@ -174,16 +175,6 @@ std::string joined(const std::vector<std::string>& rows) {
   std::string out;
   for (size_t i = 0; i < rows.size(); ++i) out += (i ? "\n" : "") + rows[i];
   return out;
-}
-
-void appendTo(void* context, const char* bytes, size_t count) {
-  static_cast<std::string*>(context)->append(bytes, count);
-}
-
-std::string plainText() {
-  std::string text;
-  writePlainText({appendTo, &text});
-  return text;
 }
 
 // Whole texts: the readers split them into the same lines, whatever marks stand at a line's
