@@ -162,10 +162,10 @@ std::string expandedTabs(std::string_view line) {
   return out;
 }
 
-// Cells of one line (no line feed or NUL in it) as the text view shows it. Runs of eight bytes
-// that are neither marks nor tabs are counted at once.
-int lineCells(std::string_view line) {
-  if (line.find('\t') != std::string_view::npos) return markedCells(expandedTabs(line));
+// Cells of one line (no line feed in it) as the text view shows it; sets `nul` when a NUL ended
+// it, and with it the text. Bytes from 10 up are characters: runs of eight of them are counted
+// at once, and marks and tabs alone go through markStep.
+int lineCells(std::string_view line, bool& nul) {
   int cells = 0;
   for (size_t i = 0;;) {
     uint64_t eight;
@@ -175,8 +175,21 @@ int lineCells(std::string_view line) {
       i += 8;
       continue;
     }
+    if (i < line.size() && static_cast<uint8_t>(line[i]) >= 10) {
+      ++cells;
+      ++i;
+      continue;
+    }
     MarkStep step = markStep(line, i);
-    if (step.kind == MarkKind::End) return cells;
+    if (step.kind == MarkKind::End) {
+      nul = i + step.length < line.size();
+      return cells;
+    }
+    if (step.byte == '\t') {  // a character, or a colour mark's byte before the tab is expanded
+      size_t end = line.find('\0');
+      nul = end != std::string_view::npos;
+      return markedCells(expandedTabs(line.substr(0, end)));
+    }
     if (step.kind == MarkKind::Character) ++cells;
     i += step.length;
   }
@@ -185,11 +198,11 @@ int lineCells(std::string_view line) {
 }  // namespace
 
 int computeTextWidth(std::string_view text) {
-  text = text.substr(0, std::min(text.find('\0'), text.size()));
   int widest = 0;
-  for (size_t from = 0; from <= text.size();) {
+  bool nul = false;
+  for (size_t from = 0; from <= text.size() && !nul;) {
     size_t feed = std::min(text.find('\n', from), text.size());
-    widest = std::max(widest, lineCells(text.substr(from, feed - from)));
+    widest = std::max(widest, lineCells(text.substr(from, feed - from), nul));
     from = feed + 1;
   }
   return widest + 1;
