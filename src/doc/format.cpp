@@ -185,7 +185,8 @@ int lineCells(std::string_view line, bool& nul) {
       nul = i + step.length < line.size();
       return cells;
     }
-    if (step.byte == '\t') {  // a character, or a colour mark's byte before the tab is expanded
+    // A tab, as a character or as a colour mark's byte: the view expands it before the marks.
+    if (step.byte == '\t') {
       size_t end = line.find('\0');
       nul = end != std::string_view::npos;
       return markedCells(expandedTabs(line.substr(0, end)));
