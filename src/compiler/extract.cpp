@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "doc/display_marks.h"
 
 namespace {
 
@@ -206,12 +207,13 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
     bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
-    if (b == kMarkHighlight) {
+    MarkStep step = markStep(bytes, i);
+    if (step.kind == MarkKind::Highlight) {
       out += "\\h";
-    } else if (b == kMarkSwap) {
+    } else if (step.kind == MarkKind::Swap) {
       out += "\\r";
-    } else if (b == kMarkColour && i + 1 < bytes.size() && bytes[i + 1] >= kFirstColourChoice &&
-               bytes[i + 1] <= kLastColourChoice) {
+    } else if (step.kind == MarkKind::Colour && step.byte >= kFirstColourChoice &&
+               step.byte <= kLastColourChoice) {
       out += "\\c";
       out += bytes[++i];
     } else if (b == '\t') {
