@@ -169,10 +169,10 @@ bool bytesAfterTitle(const char* field, size_t size) {
 CompiledDocument normalised(const CompiledDocument& d,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.reserved) warn("header: reserved field dropped");
+  if (d.header.characterTableKey) warn("header: reserved field dropped");
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
-  n.header.reserved = 0;
+  n.header.characterTableKey = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];

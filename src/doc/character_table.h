@@ -15,10 +15,13 @@ inline constexpr size_t kMaxSearchKeyLength = 15;
 
 // What each byte value stands for. searchKey is the character decomposed, without combining
 // marks, lower-cased (as the HTML page's search folds it); otherCase the byte of the same
-// letter in the other case, the byte itself when there is none.
+// letter in the other case, the byte itself when there is none; nearest the code page 437 byte
+// that writes the character where only code page 437 can be written (its nearest form, '?'
+// where it has none; the byte itself for a code page 437 character).
 struct CharacterTable {
   uint32_t codePoint[kByteValues] = {};
   uint8_t otherCase[kByteValues] = {};
+  uint8_t nearest[kByteValues] = {};
   uint8_t searchKeyLength[kByteValues] = {};
   char searchKey[kByteValues][kMaxSearchKeyLength] = {};
 };
@@ -40,8 +43,8 @@ inline constexpr uint8_t kSpareControlBytes[] = {0x05, 0x06, 0x07, 0x0E, 0x0F, 0
 bool viewerDrawsByte(uint8_t b);
 
 // The table's record text: for each byte value in order, the code point (3 bytes,
-// little-endian), the other-case byte, the search key's length (1 byte, at most
-// kMaxSearchKeyLength) and the key's UTF-8 bytes.
+// little-endian), the other-case byte, the nearest code page 437 byte, the search key's length
+// (1 byte, at most kMaxSearchKeyLength) and the key's UTF-8 bytes.
 std::string encodeCharacterTable(const CharacterTable& table);
 
 // Reads a record text written by encodeCharacterTable; false (table unspecified) when the text

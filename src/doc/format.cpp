@@ -37,7 +37,7 @@ DocumentHeader decodeHeader(std::span<const uint8_t, kHeaderSize> bytes) {
   DocumentHeader h;
   std::memcpy(h.signature, b, kSignatureSize);
   copyField(h.title, b + 60, kDocumentTitleSize);
-  h.reserved = getU16(b + 120);
+  h.characterTableKey = getI16(b + 120);
   h.entryCount = getI16(b + 122);
   h.screenAttribute = getU16(b + 124);
   h.introKey = getI16(b + 126);
@@ -67,7 +67,7 @@ void encodeHeader(const DocumentHeader& h, std::span<uint8_t, kHeaderSize> out) 
   uint8_t* b = out.data();
   std::memcpy(b, h.signature, kSignatureSize);
   std::memcpy(b + 60, h.title, kDocumentTitleSize);
-  putU16(b + 120, h.reserved);
+  putU16(b + 120, static_cast<uint16_t>(h.characterTableKey));
   putU16(b + 122, static_cast<uint16_t>(h.entryCount));
   putU16(b + 124, h.screenAttribute);
   putU16(b + 126, static_cast<uint16_t>(h.introKey));

@@ -45,7 +45,7 @@ inline constexpr ViewerMarker kViewerMarker = {"selfdoc viewer"};
 struct DocumentHeader {
   char signature[kSignatureSize] = {};
   char title[kDocumentTitleSize] = {};  // NUL-terminated after reading
-  uint16_t reserved = 0;
+  int16_t characterTableKey = 0;  // the menuKey of the character table's record; 0: code page 437
   int16_t entryCount = 0;
   uint16_t screenAttribute = 0;  // title row on colour displays; 0: kDefaultTitleRowAttribute
   int16_t introKey = 0;

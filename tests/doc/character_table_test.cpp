@@ -13,7 +13,9 @@ CharacterTable sampleTable() {
   for (int b = 0; b < kByteValues; ++b) {
     t.codePoint[b] = static_cast<uint32_t>(b);
     t.otherCase[b] = static_cast<uint8_t>(b);
+    t.nearest[b] = static_cast<uint8_t>(b);
   }
+  t.nearest[0x80] = t.nearest[0x81] = '?';
   t.codePoint[0x80] = 0x0416;  // Ж, its lower case at 0x81
   t.codePoint[0x81] = 0x0436;
   t.otherCase[0x80] = 0x81;
@@ -33,7 +35,7 @@ std::vector<uint8_t> bytesOf(const std::string& s) {
 TEST(CharacterTable, RecordTextReadsBackAsWritten) {
   CharacterTable written = sampleTable();
   std::string text = encodeCharacterTable(written);
-  EXPECT_EQ(text.size(), 256u * 5 + 4);
+  EXPECT_EQ(text.size(), 256u * 6 + 4);
   CharacterTable read;
   ASSERT_TRUE(decodeCharacterTable(bytesOf(text), read));
   EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
@@ -42,11 +44,11 @@ TEST(CharacterTable, RecordTextReadsBackAsWritten) {
 TEST(CharacterTable, ATextThatIsNoTableIsRefused) {
   std::string good = encodeCharacterTable(sampleTable());
   std::string badCodePoint = good;
-  badCodePoint[0x05 * 5 + 2] = 0x11;  // U+11FFFF
+  badCodePoint[0x05 * 6 + 2] = 0x11;  // U+11FFFF
   std::string surrogate = good;
   surrogate[0] = '\x00', surrogate[1] = '\xD8', surrogate[2] = '\x00';
   std::string longKey = good;
-  longKey[4] = static_cast<char>(kMaxSearchKeyLength + 1);
+  longKey[5] = static_cast<char>(kMaxSearchKeyLength + 1);
   for (const std::string& text : {good.substr(0, good.size() - 1), good + "x", badCodePoint,
                                   surrogate, longKey, std::string()}) {
     CharacterTable t;
