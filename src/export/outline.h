@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-// The colours the viewer gives an entry window's text and the title row on colour displays
-// when the document names none.
-inline constexpr uint8_t kEntryTextAttribute = 0x17;  // light grey on blue
-inline constexpr uint8_t kTitleRowAttribute = 0x1E;   // yellow on blue
+#include "doc/format.h"
 
 struct OutlineItem {
   std::string title;
@@ -30,5 +27,5 @@ struct Outline {
 
 // The attribute a text starts in: the record's, or the entry window's when that is 0.
 inline uint8_t startAttribute(uint8_t textAttribute) {
-  return textAttribute ? textAttribute : kEntryTextAttribute;
+  return textAttribute ? textAttribute : kDefaultEntryTextAttribute;
 }

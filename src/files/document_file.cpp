@@ -65,7 +65,7 @@ LoadedDocument loadDocumentFile(const std::string& path, Diagnostics& warnings) 
   if (loaded.where.kind == ImageKind::Unknown || loaded.where.base < 0 ||
       loaded.where.behind() < static_cast<int64_t>(kHeaderSize) ||
       !readHeaderAt(file.get(), loaded.where.base, loaded.document.header))
-    throw ToolError(path, "no compiled document in this file");
+    throw ToolError(path, std::string(kNoDocumentInFile));
   readRecords(file.get(), path, loaded, warnings);
   return loaded;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "compiler/diagnostic.h"
 #include "compiler/source.h"
@@ -11,6 +12,9 @@ struct LoadedDocument {
   DocumentLocation where;
   CompiledDocument document;  // records as stored, texts of textLength bytes
 };
+
+// What every command says of a file that holds no document.
+inline constexpr std::string_view kNoDocumentInFile = "no selfdoc document in this file";
 
 // Reads the document in the file at path. Records or texts the file cannot deliver in full are
 // warnings; no file or no document in it throws ToolError.

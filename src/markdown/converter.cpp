@@ -13,61 +13,16 @@
 
 #include "compiler/charset.h"
 #include "doc/format.h"
+#include "markdown/entities.h"
+#include "markdown/selfdoc_comment.h"
+#include "markdown/table.h"
+#include "markdown/wrapping.h"
 
 namespace {
 
-constexpr int kEntryTitleMax = 53;
-constexpr int kDocumentTitleMax = 59;
 constexpr std::string_view kBullet = "\u2219 ";
 constexpr std::string_view kQuoteIndent = "    ";
 constexpr std::string_view kCodeIndent = "  ";
-constexpr std::string_view kHighlight = "\\h";
-
-// One character of inline text as it will be laid out: bytes are raw UTF-8 (escaped when the
-// line is written), a mark is already in source form and takes no column. The bytes are held in
-// place (a UTF-8 sequence or a mark takes at most four): a paragraph is read as one glyph a
-// character, so a glyph must stay small.
-enum class GlyphKind : uint8_t { Char, Space, Break, Mark };
-struct Glyph {
-  GlyphKind kind = GlyphKind::Char;
-  uint8_t size = 0;
-  int16_t width = 1;
-  std::array<char, 4> data{};
-  int origin = 0;
-
-  Glyph() = default;
-  Glyph(GlyphKind k, std::string_view bytes, int from, int columns)
-      : kind(k),
-        size(static_cast<uint8_t>(std::min(bytes.size(), sizeof data))),
-        width(static_cast<int16_t>(columns)),
-        origin(from) {
-    std::copy_n(bytes.begin(), size, data.begin());
-  }
-  std::string_view bytes() const { return {data.data(), size}; }
-};
-using Glyphs = std::vector<Glyph>;
-
-// Bytes in source form, each with the Markdown offset it came from.
-struct Piece {
-  std::string text;
-  std::vector<int> origin;
-  int columns = 0;  // set for a wrapped line: the columns it takes
-
-  void put(std::string_view bytes, int from) {
-    text += bytes;
-    origin.insert(origin.end(), bytes.size(), from);
-  }
-  void put(const Piece& other) {
-    text += other.text;
-    origin.insert(origin.end(), other.origin.begin(), other.origin.end());
-  }
-  bool empty() const { return text.empty(); }
-  // A finished line is kept a long time: it gives back what its growth reserved.
-  void fit() {
-    text.shrink_to_fit();
-    origin.shrink_to_fit();
-  }
-};
 
 struct Section {
   int level = 0;  // 0 the intro, 2 a topic, 3 a topic of the submenu the level 2 above opens
@@ -97,219 +52,6 @@ struct OpenSpan {
   std::string href;  // a shown link's destination, entities decoded
   std::string text;  // a shown link's text as written
 };
-
-// The columns c takes in the document: one, or as many as its nearest form when code page 437
-// lacks it.
-int columnsOf(char32_t c) {
-  if (cp437Of(c) >= 0) return 1;
-  size_t size = transliterationOf(c).size();
-  return size > 1 ? static_cast<int>(size) : 1;
-}
-
-std::string utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// md4c hands entities over as written; the common named ones and every numeric one are read.
-std::string decodeEntity(std::string_view entity) {
-  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp", '&'},      {"lt", '<'},        {"gt", '>'},       {"quot", '"'},
-      {"apos", '\''},    {"nbsp", 0xA0},     {"copy", 0xA9},    {"reg", 0xAE},
-      {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
-      {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
-      {"laquo", 0xAB},   {"raquo", 0xBB},    {"middot", 0xB7},  {"deg", 0xB0},
-      {"times", 0xD7},   {"divide", 0xF7},   {"euro", 0x20AC},  {"pound", 0xA3},
-      {"yen", 0xA5},     {"sect", 0xA7},     {"para", 0xB6},    {"bull", 0x2022},
-      {"plusmn", 0xB1},  {"micro", 0xB5},    {"frac12", 0xBD},  {"frac14", 0xBC}};
-  if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';')
-    return std::string(entity);
-  std::string_view name = entity.substr(1, entity.size() - 2);
-  if (name[0] == '#') {
-    bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-    uint32_t value = 0;
-    for (char ch : name.substr(hex ? 2 : 1)) {
-      int digit = ch >= '0' && ch <= '9'          ? ch - '0'
-                  : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                  : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                  : -1;
-      if (digit < 0 || value > 0x10FFFF) return std::string(entity);
-      value = value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
-    }
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) value = 0xFFFD;
-    return utf8Of(value);
-  }
-  for (auto [known, c] : kNamed)
-    if (name == known) return utf8Of(c);
-  return std::string(entity);
-}
-
-// A link's destination as the reader should see it: entities decoded, and a control character
-// (which would break the line it stands in) written as a URL writes it, %0A. all is the
-// attribute's text, cut to the input where it runs past it.
-std::string attributeText(const MD_ATTRIBUTE& attribute, std::string_view all) {
-  std::string decoded;
-  for (size_t i = 0; attribute.substr_offsets[i] < all.size(); ++i) {
-    size_t from = attribute.substr_offsets[i];
-    size_t to = std::min<size_t>(attribute.substr_offsets[i + 1], all.size());
-    std::string_view part = all.substr(from, to - from);
-    switch (attribute.substr_types[i]) {
-      case MD_TEXT_ENTITY:
-        decoded += decodeEntity(part);
-        break;
-      case MD_TEXT_NULLCHAR:
-        decoded += "\uFFFD";
-        break;
-      default:
-        decoded += part;
-        break;
-    }
-  }
-  std::string shown;
-  for (char ch : decoded) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += ch;
-    } else {
-      constexpr std::string_view kHex = "0123456789ABCDEF";
-      shown += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-  }
-  return shown;
-}
-
-std::string_view trimmed(std::string_view s) {
-  size_t begin = s.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  size_t end = s.find_last_not_of(" \t\r\n");
-  return s.substr(begin, end - begin + 1);
-}
-
-int widthOf(const Glyphs& glyphs, size_t from, size_t to) {
-  int width = 0;
-  for (size_t i = from; i < to; ++i) width += glyphs[i].width;
-  return width;
-}
-
-int widthOf(std::string_view utf8) {
-  int width = 0;
-  for (size_t at = 0; at < utf8.size();) {
-    int length = 1;
-    int32_t c = decodeUtf8(utf8, at, length);
-    width += c < 0 ? 1 : columnsOf(static_cast<char32_t>(c));
-    at += static_cast<size_t>(length);
-  }
-  return width;
-}
-
-// A text line of an entry: a backslash escaped, a leading "@" doubled so that it is no directive.
-void putText(Piece& line, const Glyph& glyph) {
-  if (glyph.kind == GlyphKind::Mark) return line.put(glyph.bytes(), glyph.origin);
-  if (line.empty() && glyph.bytes() == "@") line.put("@", glyph.origin);
-  line.put(glyph.bytes() == "\\" ? "\\\\" : glyph.bytes(), glyph.origin);
-}
-
-// Lays out glyphs in lines of at most width columns, the first after the prefix first, the
-// others after rest. A word wider than a line stays whole on a line of its own (the entry
-// window scrolls sideways to it) rather than being cut in two. A highlight open at a line's end
-// is closed there and opened again on the next line.
-class Wrapper {
- public:
-  Wrapper(std::string_view first, std::string_view rest, int width, int origin)
-      : rest_(rest), width_(width) {
-    start(first, origin);
-  }
-
-  void word(const Glyphs& glyphs, size_t from, size_t to) {
-    int wide = widthOf(glyphs, from, to);
-    if (hasWords_ && column_ + 1 + wide > width_) breakLine(glyphs[from].origin);
-    if (hasWords_) {
-      line_.put(" ", glyphs[from].origin);
-      ++column_;
-    }
-    for (size_t i = from; i < to; ++i) {
-      putText(line_, glyphs[i]);
-      if (glyphs[i].kind == GlyphKind::Mark) highlighted_ = !highlighted_;
-    }
-    column_ += wide;
-    hasWords_ = true;
-  }
-
-  void breakLine(int origin) {
-    if (highlighted_) line_.put(kHighlight, origin);
-    line_.columns = column_;
-    line_.fit();
-    lines_.push_back(std::move(line_));
-    line_ = {};
-    start(rest_, origin);
-  }
-
-  std::vector<Piece> finish(int origin) {
-    if (highlighted_) line_.put(kHighlight, origin);
-    line_.columns = column_;
-    line_.fit();
-    lines_.push_back(std::move(line_));
-    return std::move(lines_);
-  }
-
- private:
-  void start(std::string_view prefix, int origin) {
-    line_.put(prefix, origin);
-    column_ = widthOf(prefix);
-    hasWords_ = false;
-    if (highlighted_) line_.put(kHighlight, origin);
-  }
-
-  std::string rest_;
-  int width_;
-  std::vector<Piece> lines_;
-  Piece line_;
-  int column_ = 0;
-  bool hasWords_ = false;
-  bool highlighted_ = false;
-};
-
-std::vector<Piece> wrapGlyphs(const Glyphs& glyphs, std::string_view first, std::string_view rest,
-                              int width) {
-  Wrapper wrapper(first, rest, width, glyphs.empty() ? 0 : glyphs.front().origin);
-  size_t i = 0;
-  while (i < glyphs.size()) {
-    GlyphKind kind = glyphs[i].kind;
-    if (kind == GlyphKind::Space) {
-      ++i;
-    } else if (kind == GlyphKind::Break) {
-      wrapper.breakLine(glyphs[i++].origin);
-    } else {
-      size_t end = i;
-      while (end < glyphs.size() &&
-             (glyphs[end].kind == GlyphKind::Char || glyphs[end].kind == GlyphKind::Mark))
-        ++end;
-      wrapper.word(glyphs, i, end);
-      i = end;
-    }
-  }
-  return wrapper.finish(glyphs.empty() ? 0 : glyphs.back().origin);
-}
-
-bool hasText(const Glyphs& glyphs) {
-  return std::any_of(glyphs.begin(), glyphs.end(),
-                     [](const Glyph& g) { return g.kind == GlyphKind::Char; });
-}
 
 class Converter {
  public:
@@ -814,189 +556,54 @@ void Converter::finishHtml() {
 }
 
 void Converter::selfdocComment(const Piece& html, std::string_view comment) {
-  std::string_view inner = trimmed(comment);
-  if (!inner.starts_with("selfdoc")) return;
+  SelfdocComment said = readSelfdocComment(comment);
+  if (said.kind == SelfdocComment::Kind::None) return;
   auto piece = [&](std::string_view part) {
     Piece out;
     size_t at = static_cast<size_t>(part.data() - html.text.data());
     for (size_t i = 0; i < part.size(); ++i) out.put(part.substr(i, 1), html.origin[at + i]);
     return out;
   };
-  int origin = html.origin[static_cast<size_t>(inner.data() - html.text.data())];
-  // The options are taken token by token and written on the directive's line apart by spaces,
-  // so a comment can set options and nothing else: no line break or brace reaches the source.
-  auto options = [&](std::string_view list) {
+  auto originOf = [&](std::string_view part) {
+    return html.origin[static_cast<size_t>(part.data() - html.text.data())];
+  };
+  int origin = originOf(said.word);
+  for (std::string_view token : said.leftOut)
+    warn(originOf(token),
+         "a selfdoc comment's option holds a brace: \"" + std::string(token) + "\" left out");
+  // Written on the directive's line apart by spaces: the comment sets options and nothing else.
+  auto options = [&] {
     Piece out;
-    auto separates = [](char c) {
-      return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
-    };
-    for (size_t i = 0; i < list.size();) {
-      if (separates(list[i])) {
-        ++i;
-        continue;
-      }
-      size_t end = i;
-      while (end < list.size() && !separates(list[end])) ++end;
-      std::string_view token = list.substr(i, end - i);
-      Piece word = piece(token);
-      if (token.find_first_of("{}") != std::string_view::npos) {
-        warn(word.origin[0],
-             "a selfdoc comment's option holds a brace: \"" + std::string(token) + "\" left out");
-      } else {
-        if (!out.empty()) out.put(" ", word.origin[0]);
-        out.put(word);
-      }
-      i = end;
+    for (std::string_view token : said.options) {
+      if (!out.empty()) out.put(" ", originOf(token));
+      out.put(piece(token));
     }
     return out;
   };
-  std::string_view rest = inner.substr(7);
-  if (rest.starts_with(":")) {
-    if (!section().options.empty()) warn(origin, "entry options given twice: the later ones kept");
-    section().options = options(rest.substr(1));
-    return;
+  switch (said.kind) {
+    case SelfdocComment::Kind::Options:
+      if (!section().options.empty())
+        warn(origin, "entry options given twice: the later ones kept");
+      section().options = options();
+      break;
+    case SelfdocComment::Kind::Status:
+      if (said.unbraced)
+        warn(origin, "status options go in braces: selfdoc status {OPTIONS}: TEXT");
+      if (hasStatus_) warn(origin, "a second status line: the later one kept");
+      hasStatus_ = true;
+      statusOptions_ = options();
+      status_ = piece(said.text);
+      break;
+    default:
+      warn(origin, "unknown selfdoc comment (\"selfdoc: OPTIONS\" or \"selfdoc status: TEXT\")");
+      break;
   }
-  std::string_view words = trimmed(rest);
-  size_t colon = words.find(':');
-  std::string_view head = trimmed(words.substr(0, colon));
-  if (!head.starts_with("status") || colon == std::string_view::npos) {
-    warn(origin, "unknown selfdoc comment (\"selfdoc: OPTIONS\" or \"selfdoc status: TEXT\")");
-    return;
-  }
-  std::string_view braced = trimmed(head.substr(6));
-  if (braced.starts_with("{") && braced.ends_with("}"))
-    braced = braced.substr(1, braced.size() - 2);
-  else if (!braced.empty())
-    warn(origin, "status options go in braces: selfdoc status {OPTIONS}: TEXT");
-  if (hasStatus_) warn(origin, "a second status line: the later one kept");
-  hasStatus_ = true;
-  statusOptions_ = options(braced);
-  std::string_view text = words.substr(colon + 1);
-  if (text.starts_with(' ')) text.remove_prefix(1);
-  while (text.ends_with(' ') || text.ends_with('\n')) text.remove_suffix(1);
-  status_ = piece(text);
 }
 
-// The widest word of a cell: the least width its column may be wrapped to.
-int widestWord(const Glyphs& cell) {
-  int widest = 0;
-  int word = 0;
-  for (const Glyph& glyph : cell) {
-    word =
-        glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Break ? 0 : word + glyph.width;
-    widest = std::max(widest, word);
-  }
-  return widest;
-}
-
-// Column widths for the cells: their natural widths, the widest column narrowed one unit at a
-// time (down to its widest word) until the table fits in room; of columns equally wide, the
-// leftmost first. That is all columns capped at one width, found by bisection, and the first
-// few of those at the cap one narrower.
-std::vector<int> columnWidths(const std::vector<std::vector<Glyphs>>& rows, size_t columns,
-                              int room) {
-  std::vector<int> natural(columns, 1);
-  std::vector<int> least(columns, 1);
-  for (const std::vector<Glyphs>& row : rows) {
-    for (size_t c = 0; c < columns; ++c) {
-      natural[c] = std::max(natural[c], widthOf(row[c], 0, row[c].size()));
-      least[c] = std::max(least[c], widestWord(row[c]));
-    }
-  }
-  auto capped = [&](int cap, size_t c) { return std::min(natural[c], std::max(cap, least[c])); };
-  auto total = [&](int cap) {
-    long sum = 0;
-    for (size_t c = 0; c < columns; ++c) sum += capped(cap, c);
-    return sum;
-  };
-  int widest = columns == 0 ? 0 : *std::max_element(natural.begin(), natural.end());
-  if (total(widest) <= room) return natural;
-  if (total(0) > room) return least;
-  // The least cap at which the table is still too wide: one narrower, it fits.
-  int low = 1;
-  int high = widest;
-  while (low < high) {
-    int middle = low + (high - low) / 2;
-    if (total(middle) > room)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  std::vector<int> widths(columns);
-  for (size_t c = 0; c < columns; ++c) widths[c] = capped(low, c);
-  long over = total(low) - room;
-  for (size_t c = 0; c < columns && over > 0; ++c) {
-    if (widths[c] == low && least[c] < low) {
-      --widths[c];
-      --over;
-    }
-  }
-  return widths;
-}
-
-void trimCell(Glyphs& cell) {
-  std::erase_if(cell, [](const Glyph& g) { return g.kind == GlyphKind::Mark; });
-  while (!cell.empty() && cell.back().kind != GlyphKind::Char) cell.pop_back();
-  while (!cell.empty() && cell.front().kind != GlyphKind::Char) cell.erase(cell.begin());
-}
-
-// A box of code page 437 lines around the cells, wrapped to fit the width; the header row
-// highlighted.
+// A table: a box of lines after the list or quote prefixes.
 void Converter::emitTable() {
-  size_t columns = aligns_.size();
-  for (std::vector<Glyphs>& row : rows_) {
-    row.resize(columns);
-    for (Glyphs& cell : row) trimCell(cell);
-  }
-  std::string prefix = firstPrefix();
-  int room = width_ - widthOf(prefix) - 3 * static_cast<int>(columns) - 1;
-  std::vector<int> widths = columnWidths(rows_, columns, room);
-  prefix = restPrefix();
-  std::vector<Piece> lines;
-  int origin = last_;
-  auto rule = [&](std::string_view left, std::string_view middle, std::string_view right) {
-    Piece line;
-    line.put(prefix + std::string(left), origin);
-    for (size_t c = 0; c < columns; ++c) {
-      for (int i = 0; i < widths[c] + 2; ++i) line.put("\u2500", origin);
-      line.put(c + 1 < columns ? middle : right, origin);
-    }
-    lines.push_back(std::move(line));
-  };
-  rule("\u250C", "\u252C", "\u2510");
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    std::vector<std::vector<Piece>> cells;
-    size_t height = 1;
-    for (size_t c = 0; c < columns; ++c) {
-      Glyphs cell = rows_[r][c];
-      if (!cell.empty()) origin = cell.front().origin;
-      if (r == 0 && !cell.empty()) {
-        cell.insert(cell.begin(), {GlyphKind::Mark, kHighlight, origin, 0});
-        cell.push_back({GlyphKind::Mark, kHighlight, cell.back().origin, 0});
-      }
-      cells.push_back(wrapGlyphs(cell, "", "", widths[c]));
-      height = std::max(height, cells.back().size());
-    }
-    for (size_t y = 0; y < height; ++y) {
-      Piece line;
-      line.put(prefix + "\u2502", origin);
-      for (size_t c = 0; c < columns; ++c) {
-        Piece part = y < cells[c].size() ? cells[c][y] : Piece{};
-        int space = std::max(0, widths[c] - part.columns);
-        int before = aligns_[c] == MD_ALIGN_RIGHT    ? space
-                     : aligns_[c] == MD_ALIGN_CENTER ? space / 2
-                                                     : 0;
-        line.put(std::string(static_cast<size_t>(before) + 1, ' '), origin);
-        line.put(part);
-        line.put(std::string(static_cast<size_t>(space - before) + 1, ' '), origin);
-        line.put("\u2502", origin);
-      }
-      lines.push_back(std::move(line));
-    }
-    if (r == 0) rule("\u251C", "\u253C", "\u2524");
-  }
-  rule("\u2514", "\u2534", "\u2518");
-  emitApart(std::move(lines));
+  std::string first = firstPrefix();
+  emitApart(layOutTable(rows_, aligns_, widthOf(first), restPrefix(), width_, last_));
 }
 
 // A title in source form: blanks run together, a backslash and "{" escaped, cut to max
@@ -1069,8 +676,8 @@ GeneratedSource Converter::run() {
   };
   // Each text is let go once it is in the source, so the document is not held twice.
   auto entry = [&](std::string_view name, Section& s, const Piece& options) {
-    directive(name, titleOf(s.title, kEntryTitleMax, s.origin, *this, warnings_, file_), options,
-              s.origin);
+    directive(name, titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
+              options, s.origin);
     for (const Piece& line : s.body) {
       out.put(line);
       out.put("\n", line.origin.empty() ? s.origin : line.origin.back());
@@ -1082,13 +689,13 @@ GeneratedSource Converter::run() {
   Piece documentTitle;
   if (documentTitle_) {
     documentTitle =
-        titleOf(*documentTitle_, kDocumentTitleMax, documentOrigin_, *this, warnings_, file_);
+        titleOf(*documentTitle_, kMaxDocumentTitleLength, documentOrigin_, *this, warnings_, file_);
   } else {
     std::string stem = file_.substr(file_.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     Glyphs glyphs;
     for (char ch : stem) glyphs.push_back({GlyphKind::Char, std::string_view(&ch, 1), 0, 1});
-    documentTitle = titleOf(glyphs, kDocumentTitleMax, 0, *this, warnings_, file_);
+    documentTitle = titleOf(glyphs, kMaxDocumentTitleLength, 0, *this, warnings_, file_);
   }
   directive("@document", documentTitle, {}, documentOrigin_);
   out.put("\n", documentOrigin_);
@@ -1116,7 +723,7 @@ GeneratedSource Converter::run() {
       continue;
     }
     bool ownText = !s.body.empty();
-    directive("@menu", titleOf(s.title, kEntryTitleMax, s.origin, *this, warnings_, file_),
+    directive("@menu", titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
               ownText ? Piece{} : s.options, s.origin);
     if (ownText) entry("@topic", s, s.options);
     while (i + 1 < sections_.size() && sections_[i + 1].level == 3) {

@@ -5,6 +5,7 @@
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "app/plain_text.h"
 #include "app/topics_menu.h"
 #include "text/text_view.h"
 #include "ui/option_menu.h"
@@ -47,6 +48,20 @@ void resetViewerTemplates() {
 
 ViewerDocument::~ViewerDocument() {
   closeDocument();
+}
+
+namespace {
+
+void appendTo(void* context, const char* bytes, size_t count) {
+  static_cast<std::string*>(context)->append(bytes, count);
+}
+
+}  // namespace
+
+std::string plainText() {
+  std::string text;
+  writePlainText({appendTo, &text});
+  return text;
 }
 
 std::vector<std::string> directoryEntries(const std::string& path) {

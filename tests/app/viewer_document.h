@@ -41,6 +41,9 @@ class ViewerDocument {
 // The record of an entry as the document holds it (offsets aside).
 EntryRecord recordOf(const ViewerEntry& entry);
 
+// The open document as writePlainText writes it.
+std::string plainText();
+
 // Names in the directory, "." and ".." left out, sorted.
 std::vector<std::string> directoryEntries(const std::string& path);
 

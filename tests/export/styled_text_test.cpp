@@ -57,18 +57,19 @@ TEST(StyleLine, MarksSplitALineIntoRunsOfOneAttribute) {
   EXPECT_EQ(runsOf("\x01k\x03@", 0x70), (Runs{{0x78, "k"}}));  // a record's own colours
 }
 
-TEST(ReadingText, MarksDroppedLinesKept) {
+// Each line in reading form and a line feed after it; the line feeds at the text's end are one.
+TEST(ReadingText, EveryLineEndsInALineFeed) {
   using namespace std::string_view_literals;
   const struct {
     std::string_view in;
     std::string out;
   } cases[] = {
-      {"\x01hot\x01\ncold\n\n", "hot\ncold"},
+      {"\x01hot\x01\ncold\n\n", "hot\ncold\n"},
       {"a\x03"
        "Eb\tc",
-       "ab\tc"},
-      {"hot\x01\n\x01\ncold", "hot\n\ncold"},
-      {"caf\x82\0after"sv, "caf\xC3\xA9"},
+       "ab\tc\n"},
+      {"hot\x01\n\x01\ncold", "hot\n\ncold\n"},
+      {"caf\x82\0after\nmore"sv, "caf\xC3\xA9\n"},
       {"\n\n", ""},
       {"", ""},
   };

@@ -74,7 +74,7 @@ TEST_F(OutputFileTest, ErrorsNameThePathAsGivenAndLeaveNothingBehind) {
       {dir + "/missing/x", "No such file or directory"},
       {dir + "/dangling", "a symbolic link to a file that does not exist"},
   };
-  for (const Case& c : cases) EXPECT_EQ(writeError(c.path), c.path + ": " + c.message);
+  for (const Case& c : cases) EXPECT_EQ(writeError(c.path), c.path + ": error: " + c.message);
   EXPECT_EQ(readWholeFile(dir + "/file"), "old");
   EXPECT_EQ(entries(), 3);
   EXPECT_THROW(readWholeFile(dir + "/none"), ToolError);

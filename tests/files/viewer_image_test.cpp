@@ -12,7 +12,7 @@ namespace {
 
 TEST(ViewerImage, OnlyAViewerIsAStubAndItsDocumentIsLeftOut) {
   TempDirectory temp;
-  const std::string dir = temp.path();
+  const std::string& dir = temp.path();
   auto write = [&](const std::string& name, std::string_view bytes, mode_t mode = 0644) {
     std::string_view pieces[] = {bytes};
     writeOutput(dir + "/" + name, pieces, mode);

@@ -87,7 +87,7 @@ TEST(Markdown, HeadingsMakeTheDocumentsShape) {
   EXPECT_TRUE(warnings.empty());
 }
 
-// "LINE:COLUMN: message" of every warning, and of the error when there is one.
+// The line of every warning and, last, of the error when there is one.
 std::string reportOf(const std::string& markdown, bool strict = false) {
   Diagnostics warnings;
   std::string report;
@@ -108,17 +108,21 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
     std::string report;
   } cases[] = {
       {"# D\n## T\n\nsay \u201Chi\u201D\n",
-       "g.md:4:5: '\u201C' (U+201C) written as \"\ng.md:4:8: '\u201D' (U+201D) written as \"\n"},
-      {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: '\u2014' (U+2014) written as -\n"},
-      {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n", "g.md:6:3: '\u00E3' (U+00E3) written as a\n"},
-      {"# D\n## T\nok \u2192 no\n", "g.md:3:4: '\u2192' (U+2192) has no code page 437 form\n"},
-      {"# D\n## T\nx\x01y\n", "g.md:3:2: control character U+0001; write it as \\x01\n"},
+       "g.md:4:5: warning: '\u201C' (U+201C) written as \"\n"
+       "g.md:4:8: warning: '\u201D' (U+201D) written as \"\n"},
+      {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: warning: '\u2014' (U+2014) written as -\n"},
+      {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n",
+       "g.md:6:3: warning: '\u00E3' (U+00E3) written as a\n"},
+      {"# D\n## T\nok \u2192 no\n",
+       "g.md:3:4: error: '\u2192' (U+2192) has no code page 437 form\n"},
+      {"# D\n## T\nx\x01y\n", "g.md:3:2: error: control character U+0001; write it as \\x01\n"},
       {"# D\n### T\n\n<p>\nx\n</p>\n",
-       "g.md:2:5: level-3 heading without a level-2 heading above it: a topic of the topics "
-       "menu\ng.md:4:1: HTML block dropped\n"},
+       "g.md:2:5: warning: level-3 heading without a level-2 heading above it: a topic of the "
+       "topics "
+       "menu\ng.md:4:1: warning: HTML block dropped\n"},
       {"# D\n## " + std::string(60, 'x') + "\n",
-       "g.md:2:4: title cut to its first 53 characters\n"},
-      {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: unknown option \"bold\"\n"},
+       "g.md:2:4: warning: title cut to its first 53 characters\n"},
+      {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: error: unknown option \"bold\"\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
   EXPECT_EQ(reportOf("# D\n## T\n\nsay \u201Chi\u201D\n", true).substr(0, 9), "g.md:4:5:");
@@ -139,21 +143,22 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
       {"![x *y](z) w*", ""},
       // A selfdoc comment sets options and nothing else: no directive gets through it.
       {"# T\n## A\n<!-- selfdoc: }\n@topic Injected\n-->\nx\n",
-       "g.md:3:15: a selfdoc comment's option holds a brace: \"}\" left out\n"
-       "g.md:4:1: unknown option \"@topic\"\n"},
+       "g.md:3:15: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:4:1: error: unknown option \"@topic\"\n"},
       {"# T\n<!-- selfdoc status {text=0x70 }\n@menu X}: hi -->\n## A\nx\n",
-       "g.md:2:32: a selfdoc comment's option holds a brace: \"}\" left out\n"
-       "g.md:3:1: unknown option \"@menu\"\n"},
+       "g.md:2:32: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:3:1: error: unknown option \"@menu\"\n"},
       {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
       // Refused as soon as the entry cannot fit, not once it has been laid out whole.
       {wideTable,
-       "g.md:2:4: the text of this entry is 176,010 bytes long; an entry holds at most "
+       "g.md:2:4: error: the text of this entry is 176,010 bytes long; an entry holds at most "
        "65,535\n"},
       {"# D\n## T\n" + repeated("word ", 20000),
-       "g.md:2:4: the text of this entry passes 65,535 bytes at line 3; an entry holds at "
+       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 3; an entry holds at "
        "most 65,535\n"},
       {"# D\n## T\n```\n" + repeated("code\n", 20000) + "```\n",
-       "g.md:2:4: the text of this entry passes 65,535 bytes at line 13111; an entry holds at "
+       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 13111; an entry holds "
+       "at "
        "most 65,535\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown.substr(0, 80);

@@ -1,9 +1,10 @@
+#include "export/dump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "compiler/extract.h"
 #include "compiler/source.h"
 #include "support/damaged_documents.h"
 
@@ -34,12 +35,6 @@ TEST(Dump, HeaderThenOneRowPerRecord) {
             "                         \"Sub\"\n"
             "    2         366       8        1        0      6      2  0x0000  0x0000  save "
             "frame=double             \"In\\x1B\"\n");
-}
-
-TEST(Dump, FlagsByName) {
-  EXPECT_EQ(flagNames(0), "");
-  EXPECT_EQ(flagNames(EntryPrint | EntrySave | EntryFrameDouble), "print save frame=double");
-  EXPECT_EQ(flagNames(0x8001), "edit 0x8000");
 }
 
 // Whatever the reader takes of a damaged document dumps: one row for each record.
