@@ -10,16 +10,13 @@
 #include "app/document.h"
 #include "memory_file.h"
 
-// The viewer's loader tells standard output when a file holds no document; that is no finding.
-inline void silenceStandardOutput() {
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-}
-
 // The input opened as the viewer's document for as long as the object lives.
 class ExportedDocument {
  public:
-  ExportedDocument(const uint8_t* data, size_t size)
-      : file_(data, size), open_(openDocument(file_.path().c_str()) == 1) {}
+  ExportedDocument(const uint8_t* data, size_t size) : file_(data, size) {
+    silenceStandardOutput();
+    open_ = openDocument(file_.path().c_str()) == 1;
+  }
   ~ExportedDocument() {
     if (open_) closeDocument();
   }
@@ -28,6 +25,12 @@ class ExportedDocument {
   bool open() const { return open_; }
 
  private:
+  // The viewer's loader tells standard output when a file holds no document; that is no
+  // finding.
+  static void silenceStandardOutput() {
+    static const bool silenced = std::freopen("/dev/null", "w", stdout) != nullptr;
+    if (!silenced) std::abort();
+  }
   MemoryFile file_;
-  bool open_;
+  bool open_ = false;
 };

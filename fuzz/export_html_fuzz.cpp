@@ -211,7 +211,6 @@ class PageCheck {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceStandardOutput();
   Outline one;
   one.items.push_back({"Entry", "text\n", 0, false, {}});
   std::string page = htmlPage(one);

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/converter.h"
 #include "export/markdown_text.h"
 #include "export_document.h"
+#include "markdown/converter.h"
 #include "output_checks.h"
 #include "platform/cp437.h"
 #include "tools/document_outline.h"
@@ -27,11 +27,6 @@ std::string withoutControlPictures(std::string markdown) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceStandardOutput();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExportedDocument document(data, size);

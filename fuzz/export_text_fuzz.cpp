@@ -17,11 +17,6 @@ void append(void* context, const char* bytes, size_t count) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceStandardOutput();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExportedDocument document(data, size);
   if (!document.open()) return 0;

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "compiler/extract.h"
-#include "markdown/converter.h"
 #include "compiler/source.h"
+#include "markdown/converter.h"
 #include "output_checks.h"
 
 inline constexpr std::string_view kFuzzMarkdownFile = "fuzz.md";
