@@ -52,8 +52,8 @@ constexpr const char* kMainHelp =
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
 constexpr const char* kBuildHelp =
-    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--from FORMAT]\n"
-    "                     [--width N] [--transliterate | --strict]\n"
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--target TARGET] [--stub PATH]\n"
+    "                     [--from FORMAT] [--width N] [--transliterate | --strict]\n"
     "\n"
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document. A SOURCE named\n"
@@ -62,8 +62,11 @@ constexpr const char* kBuildHelp =
     "  -o OUT       the file to write: replaced only once complete (through a symbolic link,\n"
     "               the link's target); a device or FIFO is written into; never SOURCE\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
-    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it\n"
-    "               (default: selfdoc-stub beside selfdoc)\n"
+    "  --target TARGET\n"
+    "               the machine the document is to run on, any Linux of it: x86_64 or aarch64\n"
+    "               (64-bit ARM); default: this machine, as uname -m names it\n"
+    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it, for any\n"
+    "               target (default: the one for the target that comes with selfdoc)\n"
     "  --transliterate\n"
     "               give characters code page 437 lacks their nearest form (A for an accented\n"
     "               A, EUR for the euro sign), with a warning, instead of an error (always so\n"
@@ -112,6 +115,7 @@ struct Arguments {
   std::vector<std::string> positional;
   std::string output;
   std::string stub;
+  std::string target;
   bool docOnly = false;
   bool transliterate = false;
   bool strict = false;
@@ -152,8 +156,8 @@ auto reportingWarnings(Step step) {
   }
 }
 
-// Options a command accepts: -o; --doc-only, --stub, --transliterate, --strict, --from, --width
-// (stub); anyDash takes other "-" words as arguments (the viewer's switch may be -S).
+// Options a command accepts: -o; --doc-only, --stub, --target, --transliterate, --strict, --from,
+// --width (stub); anyDash takes other "-" words as arguments (the viewer's switch may be -S).
 struct Accepts {
   bool output = false;
   bool stub = false;
@@ -189,6 +193,10 @@ Arguments parseArguments(int argc, char** argv, Accepts accepts) {
       args.output = value();
     } else if (accepts.stub && a == "--stub") {
       args.stub = value();
+    } else if (accepts.stub && a == "--target") {
+      args.target = value();
+      if (!findTarget(args.target))
+        throw UsageError("unknown target " + args.target + " (the targets: " + targetNames() + ")");
     } else if (accepts.stub && a == "--doc-only") {
       args.docOnly = true;
     } else if (accepts.stub && a == "--transliterate") {
@@ -217,11 +225,24 @@ void refuseOverwriting(const std::string& output, std::string_view role, const s
     throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
-// The viewer image at path, for the front of a program.
-std::string viewerStub(const std::string& path) {
+// The viewer image at path, for the front of a program; for the target named, when one is.
+std::string viewerStub(const std::string& path, const std::string& target) {
   std::optional<std::string> image = readViewerImage(path);
   if (!image) throw UsageError(path, std::string(kNotAViewer));
+  std::string machine = machineName(elfMachine(*image));
+  if (!target.empty() && machine != target)
+    throw UsageError(path, "is the viewer for " + machine + ", not for " + target);
   return std::move(*image);
+}
+
+// The viewer's path: --stub, else the one for --target or for this machine.
+std::string stubPathFor(const Arguments& args, const char* argv0) {
+  if (!args.stub.empty()) return args.stub;
+  if (!args.target.empty()) return stubBesideProgram(argv0, args.target);
+  const ViewerTarget* machine = machineTarget();
+  if (!machine)
+    throw UsageError("this machine has no selfdoc viewer: give --target " + targetNames());
+  return stubBesideProgram(argv0, machine->name);
 }
 
 // The one place the front end is chosen: --from, else the source's extension.
@@ -252,7 +273,7 @@ struct BuildOutput {
 
   BuildOutput(const Arguments& args, const std::string& stubPath) {
     try {
-      if (!args.docOnly) stub = viewerStub(stubPath);
+      if (!args.docOnly) stub = viewerStub(stubPath, args.target);
       file.emplace(args.output, args.docOnly ? kDataMode : kProgramMode);
     } catch (const ToolError&) {
       fault = std::current_exception();
@@ -270,7 +291,7 @@ int build(const Arguments& args, const char* argv0) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  std::string stubPath = args.stub.empty() ? stubBesideProgram(argv0) : args.stub;
+  std::string stubPath = args.docOnly ? std::string() : stubPathFor(args, argv0);
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
   if (markdownInput(path, args)) {
@@ -318,7 +339,7 @@ LoadedDocument loadForTool(std::string_view command, const Arguments& args) {
 int dump(const Arguments& args) {
   LoadedDocument loaded = loadForTool("dump", args);
   std::printf("%s: %s, document at offset %lld, %lld bytes behind it\n\n",
-              args.positional[0].c_str(), imageKindName(loaded.where.kind),
+              args.positional[0].c_str(), imageKindName(loaded.where).c_str(),
               static_cast<long long>(loaded.where.base),
               static_cast<long long>(loaded.where.behind()));
   std::fputs(dumpDocument(loaded.document).c_str(), stdout);
