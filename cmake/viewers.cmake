@@ -3,6 +3,7 @@
 # Each is a static program against musl, so that a document runs on any Linux of its machine
 # with nothing installed. Each comes from a build of this source tree of its own, viewer-TARGET/,
 # with the toolchain of cmake/toolchain.cmake (always GCC, in the size-optimised release form).
+# Only a sanitizer build puts its own viewer, dynamic, in front of this machine's documents.
 include(ExternalProject)
 
 set(SELFDOC_TARGETS x86_64 aarch64 CACHE STRING "The machines to build a viewer for")
@@ -19,8 +20,8 @@ if(SELFDOC_STATIC_VIEWER)
   set_target_properties(selfdoc-viewer PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 
-# The Debian packages that build for target, or a configure error naming them.
-function(selfdoc_require_toolchain target what)
+# The Debian packages that build the viewer for target, or a configure error naming them.
+function(selfdoc_require_toolchain target)
   find_program(compiler_${target} ${target}-linux-gnu-g++)
   if(target STREQUAL "x86_64")
     set(arch amd64)
@@ -32,7 +33,7 @@ function(selfdoc_require_toolchain target what)
   endif()
   if(NOT compiler_${target} OR NOT EXISTS /usr/lib/${target}-linux-musl/libc.a)
     message(FATAL_ERROR
-      "${what} for ${target} needs ${target}-linux-gnu-g++ and musl for ${target} (Debian: "
+      "The static viewer for ${target} needs ${target}-linux-gnu-g++ and musl for ${target} (Debian: "
       "g++-${target}-linux-gnu or g++ on that machine, musl-dev:${arch}); "
       "bash scripts/install-deps.sh installs them. "
       "-DSELFDOC_TARGETS=${SELFDOC_HOST_TARGET} builds this machine's viewer alone.")
@@ -63,27 +64,30 @@ function(selfdoc_target_build name target libc)
 endfunction()
 
 set(viewer_files)
+# The static viewers, installed as files (cmake/install.cmake); a dynamic one is a target.
+set(SELFDOC_VIEWER_PROGRAMS)
 foreach(target IN LISTS SELFDOC_TARGETS)
+  set(file ${PROJECT_BINARY_DIR}/selfdoc-stub-${target})
   if(target STREQUAL SELFDOC_HOST_TARGET AND NOT SELFDOC_STATIC_VIEWER)
-    set(built $<TARGET_FILE:selfdoc-viewer>)
-    set(from selfdoc-viewer)
+    set_target_properties(selfdoc-viewer PROPERTIES OUTPUT_NAME selfdoc-stub-${target})
+    set(host_viewer selfdoc-viewer)
   else()
-    selfdoc_require_toolchain(${target} "The static viewer")
+    selfdoc_require_toolchain(${target})
     set(built ${PROJECT_BINARY_DIR}/viewer-${target}/selfdoc-stub)
-    set(from viewer-${target})
-    selfdoc_target_build(${from} ${target} musl SETTINGS -DSELFDOC_TESTS=OFF
+    selfdoc_target_build(viewer-${target} ${target} musl SETTINGS -DSELFDOC_TESTS=OFF
                          BUILD_BYPRODUCTS ${built})
+    add_custom_command(OUTPUT ${file} COMMAND ${CMAKE_COMMAND} -E copy ${built} ${file}
+                       DEPENDS viewer-${target} ${built} VERBATIM)
+    list(APPEND SELFDOC_VIEWER_PROGRAMS ${file})
+    list(APPEND viewer_files ${file})
+    set(host_viewer ${file})
   endif()
-  set(copies ${PROJECT_BINARY_DIR}/selfdoc-stub-${target})
   if(target STREQUAL SELFDOC_HOST_TARGET)
-    list(APPEND copies ${PROJECT_BINARY_DIR}/selfdoc-stub)
+    set(copy ${PROJECT_BINARY_DIR}/selfdoc-stub)
+    add_custom_command(OUTPUT ${copy} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
+                       DEPENDS ${host_viewer} VERBATIM)
+    list(APPEND viewer_files ${copy})
   endif()
-  set(commands)
-  foreach(copy IN LISTS copies)
-    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${built} ${copy})
-  endforeach()
-  add_custom_command(OUTPUT ${copies} ${commands} DEPENDS ${from} ${built} VERBATIM)
-  list(APPEND viewer_files ${copies})
   # The viewer's unit tests for another machine: against glibc, whose libstdc++ they need.
   if(SELFDOC_CROSS_TESTS AND NOT target STREQUAL SELFDOC_HOST_TARGET)
     selfdoc_target_build(viewer-tests-${target} ${target} glibc SETTINGS -DSELFDOC_TESTS=ON

@@ -32,8 +32,14 @@ bool readAt(int fd, uint64_t offset, void* out, size_t count) {
   return true;
 }
 
+// The kernel hands addresses to the program as numbers in its auxiliary vector.
+template <typename T>
+const T* auxiliaryPointer(unsigned long type) {
+  return reinterpret_cast<const T*>(getauxval(type));  // NOLINT(performance-no-int-to-ptr)
+}
+
 bool hasLoadedProgramHeaders(int fd) {
-  const auto* loaded = reinterpret_cast<const unsigned char*>(getauxval(AT_PHDR));
+  const auto* loaded = auxiliaryPointer<unsigned char>(AT_PHDR);
   unsigned long count = getauxval(AT_PHNUM);
   unsigned long size = getauxval(AT_PHENT);
   ElfHeader header;
@@ -85,7 +91,7 @@ bool findOnPath(const char* name, const char* searchList, char* out, size_t size
 bool findOwnFile(const char* argv0, char* out, size_t size) {
   const char* kernelLink = "/proc/self/exe";
   if (isOwnFile(kernelLink)) return copyPath(kernelLink, out, size);
-  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  const char* started = auxiliaryPointer<char>(AT_EXECFN);
   if (started && isOwnFile(started)) return copyPath(started, out, size);
   if (!argv0 || !*argv0) return false;
   if (std::strchr(argv0, '/')) return isOwnFile(argv0) && copyPath(argv0, out, size);

@@ -23,8 +23,8 @@ declare -A machine=([x86_64]=x86-64 [aarch64]="ARM aarch64")
 expect 0 "$selfdoc" build "$guide" --doc-only -o "$work/guide.doc"
 for target in x86_64 aarch64; do
   stub=$bin/selfdoc-stub-$target
-  # Static, unless it is this build's dynamic viewer (as in a sanitizer build).
-  cmp -s "$stub" "$bin/selfdoc-stub-dynamic" ||
+  # Static, unless it is a sanitizer build's own viewer for this machine.
+  [[ $target == "$(uname -m)" && ${SELFDOC_STATIC_VIEWER:-1} == 0 ]] ||
     file -b "$stub" | grep -q "${machine[$target]}, .*statically linked" ||
     fail "$target viewer: $(file -b "$stub")"
   expect 0 "$selfdoc" build --target "$target" "$guide" -o "$work/guide-$target"

@@ -8,8 +8,8 @@ set -u
 source "$(dirname "$0")/lib.bash"
 need_binaries
 chroot / true 2>/dev/null || { echo "chroot is not permitted"; exit 77; }
-# The viewer of a sanitizer build is dynamic and cannot run alone.
-file -b "$bin/selfdoc-stub" | grep -q 'statically linked' || { echo "a dynamic viewer"; exit 77; }
+# A sanitizer build's viewer is dynamic and cannot run alone.
+[[ ${SELFDOC_STATIC_VIEWER:-1} == 1 ]] || { echo "a dynamic viewer"; exit 77; }
 
 root=$work/root
 mkdir "$root"
