@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "app/document.h"
-#include "compiler/document_file.h"
 #include "compiler/extract.h"
+#include "export/dump.h"
+#include "files/document_file.h"
 #include "memory_file.h"
 
 namespace {

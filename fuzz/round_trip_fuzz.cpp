@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "compiler/document_file.h"
 #include "compiler/extract.h"
 #include "compiler/source.h"
+#include "files/document_file.h"
 #include "memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

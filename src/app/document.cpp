@@ -29,20 +29,20 @@ int recordsThatFit(int16_t declared, int64_t behind) {
 
 }  // namespace
 
-int openDocument(const char* path) {
+int openDocumentQuietly(const char* path) {
   closeDocument();
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return 0;
   DocumentLocation where = locateDocument(file);
-  if (where.base < 0 || where.base > UINT32_MAX || where.behind() < kLeastAttachment) {
-    std::fclose(file);
-    reportNoDocument();
-    return 0;
-  }
   DocumentHeader header;
-  if (!readHeaderAt(file, where.base, header)) {
+  int found = 1;
+  if (where.base < 0 || where.base > UINT32_MAX || where.behind() < kLeastAttachment)
+    found = kNoAttachedData;
+  else if (!readHeaderAt(file, where.base, header))
+    found = kHeaderCut;
+  if (found != 1) {
     std::fclose(file);
-    return 0;
+    return found;
   }
   documentFile = file;
   documentBase = static_cast<uint32_t>(where.base);
@@ -50,6 +50,12 @@ int openDocument(const char* path) {
   documentHeader = header;
   entryCount = recordsThatFit(header.entryCount, where.behind());
   return 1;
+}
+
+int openDocument(const char* path) {
+  int found = openDocumentQuietly(path);
+  if (found == kNoAttachedData) reportNoDocument();
+  return found == 1 ? 1 : 0;
 }
 
 void closeDocument() {

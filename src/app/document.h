@@ -24,6 +24,16 @@ extern EntryRecord entryBuffer;
 // cannot be opened or the header is incomplete; when fewer than 16 bytes lie behind the image it
 // first writes the product banner and "Readme error: no attached data.\n" to standard output.
 int openDocument(const char* path);
+
+// openDocumentQuietly's results besides 1 and 0: fewer than 16 bytes behind the image, and a
+// header that the bytes behind it do not hold whole.
+constexpr int kNoAttachedData = -1;
+constexpr int kHeaderCut = -2;
+
+// Opens path as openDocument does but writes nothing, for callers that say why there is no
+// document in their own words: 1 on success, 0 when the file cannot be opened (errno tells
+// why), kNoAttachedData or kHeaderCut.
+int openDocumentQuietly(const char* path);
 void closeDocument();
 
 // Record index (from 0) into record; 0 when the index is out of range or the record cannot be

@@ -8,6 +8,7 @@
 
 #include "app/document.h"
 #include "app/save_entry.h"
+#include "doc/entry_width.h"
 #include "print/print_job.h"
 #include "screen/video.h"
 #include "screen/writing.h"
@@ -18,7 +19,14 @@
 #include "text/text_view.h"
 #include "ui/message_box.h"
 
-WindowSpec entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
+WindowSpec entryWindowSpec = {.column = 1,
+                              .row = 2,
+                              .width = 77,
+                              .height = 22,
+                              .flags = WinShadow | WinNoAnimation | kGreyOnBlack,
+                              .textAttr = kGreyOnBlack,
+                              .fillChar = ' ',
+                              .style = FrameStyleSingle};
 
 // The 001 bytes mark the hot letters.
 const MenuItem optionItems[5] = {
@@ -32,7 +40,6 @@ const MenuItem optionItems[5] = {
 namespace {
 
 constexpr int kMaxViewRows = 20;
-constexpr int kMinWindowWidth = 25;
 constexpr int kMaxBorderCells = 256;
 constexpr int kCounterFromRight = 18;  // the counter's column, counted from the window's width
 constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \001<F10>\001 options";
@@ -67,9 +74,9 @@ constexpr KeyResult closeWith(KeyCode result) {
 }
 
 int frameStyleFor(uint16_t entryFlags, int style) {
-  if (entryFlags & EntryFrameBlank) style = 5;
-  if (entryFlags & EntryFrameDouble) style = 1;
-  if (entryFlags & EntryFrameBlock) style = 2;
+  if (entryFlags & EntryFrameBlank) style = FrameStyleBlank;
+  if (entryFlags & EntryFrameDouble) style = FrameStyleDouble;
+  if (entryFlags & EntryFrameBlock) style = FrameStyleBlock;
   return style;
 }
 
@@ -81,15 +88,13 @@ void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
     layout.row = static_cast<uint8_t>((screenRows - (lines + 2)) / 2 + 1);
     view->height = static_cast<int16_t>(lines);
   }
-  int margins = 2 * view->left;
-  if (record.width < 79 - margins) {
-    // A width of 0 or less would leave the view no cells: such a window gets the least width.
-    int textWidth = record.width > 0 ? record.width : kMinWindowWidth - margins;
-    layout.width = static_cast<uint8_t>(textWidth + margins);
-    layout.column = static_cast<uint8_t>((screenColumns - layout.width) / 2 + 1);
-    view->lastColumn = static_cast<int16_t>(textWidth);
+  EntryWindowWidth fit = entryWindowWidth(record.width);
+  if (fit.fitted) {
+    layout.width = static_cast<uint8_t>(fit.width);
+    layout.column = static_cast<uint8_t>((screenColumns - fit.width) / 2 + 1);
+    view->lastColumn = static_cast<int16_t>(fit.lastColumn);
   }
-  if (layout.width < kMinWindowWidth) layout.width = kMinWindowWidth;
+  if (layout.width < kLeastEntryWindowWidth) layout.width = kLeastEntryWindowWidth;
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
 
@@ -180,7 +185,7 @@ bool mayClose(const EntryWindow& w) {
   ItemList message;
   newMessage(&message);
   addMessageLine(&message, brightAttr | AlignCentre, "Discard your changes? (Y/N) ");
-  return showMessage(&message, "Entry changed", 0x11, 4) == 1;
+  return showMessage(&message, "Entry changed", MsgAskYesNo | MsgRed, 4) == 1;
 }
 
 KeyResult findNext(EntryWindow& w) {
@@ -255,7 +260,7 @@ void printFromEntryWindow(TextView* view) {
 void toggleEdit(EntryWindow& w) {
   if (!w.editMode) {
     showEntryByKey(documentHeader.editHelpKey);
-    writeText(w.width - 6, 0, 0x0F, "EDIT");
+    writeText(w.width - 6, 0, kWhiteOnBlack, "EDIT");
   } else {
     drawTitle(" ");
     writeTitle(w);

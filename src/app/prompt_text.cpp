@@ -27,7 +27,7 @@ int askOverwrite(const char* name) {
   newMessage(&message);
   addMessageLine(&message, brightAttr | AlignCentre, "Do you want to overwrite");
   addMessageLinef(&message, brightAttr | AlignCentre, "%.20s (Y/N)? ", name);
-  return showMessage(&message, "File exists", 0x11, 4);
+  return showMessage(&message, "File exists", MsgAskYesNo | MsgRed, 4);
 }
 
 }  // namespace

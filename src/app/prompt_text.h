@@ -5,7 +5,14 @@
 
 #include "screen/windows.h"
 
-inline constexpr WindowSpec promptWindowSpec = {10, 17, 60, 3, 0x2107, 0x07, ' ', 3};
+inline constexpr WindowSpec promptWindowSpec = {.column = 10,
+                                                .row = 17,
+                                                .width = 60,
+                                                .height = 3,
+                                                .flags = WinShadow | WinNoAnimation | kGreyOnBlack,
+                                                .textAttr = kGreyOnBlack,
+                                                .fillChar = ' ',
+                                                .style = FrameStyleSingle};
 
 // Edits buffer (room for maxLength + 1 bytes) in a prompt window titled title. 1 when the reader
 // confirmed with Enter and, for a FieldFileName with confirmOverwrite, agreed to replace an

@@ -150,7 +150,7 @@ void reportSaveFailure(int reason) {
   newMessage(&message);
   addMessageLine(&message, brightAttr | AlignCentre, "Failed saving to file!");
   addMessageLine(&message, brightAttr | AlignCentre, strerror(reason));
-  showMessage(&message, "File exists", 0x21, 4);
+  showMessage(&message, "File exists", MsgPromptRoom | MsgRed, 4);
 }
 
 }  // namespace

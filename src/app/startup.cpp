@@ -25,8 +25,7 @@ bool overlayMode = false;
 
 namespace {
 
-constexpr uint16_t kDefaultTitleAttribute = 0x1E;
-constexpr uint16_t kDefaultStatusAttribute = 0x07;
+constexpr uint16_t kDefaultStatusAttribute = kGreyOnBlack;
 constexpr uint8_t kLightShade = 0xB0;
 constexpr size_t kLongestPath = 4096;
 
@@ -80,15 +79,15 @@ uint16_t titleRowAttribute() {
   if (monoDisplay) return inverseAttr;
   // Only the colour byte: option bits from a document must not move or align the title.
   uint16_t colour = documentHeader.screenAttribute & 0xFF;
-  return colour ? colour : kDefaultTitleAttribute;
+  return colour ? colour : kDefaultTitleRowAttribute;
 }
 
 void applyColourSetUp() {
-  optionMenuStyle = 0x201E;
-  colourWindow(entryWindowSpec, 0x1E, 0x17);
-  colourWindow(topicsWindowSpec, 0x7E, 0x71);
-  topicsMenuSpec.itemAttr = 0x71;
-  topicsMenuSpec.barAttr = 0x1E;
+  optionMenuStyle = WinShadow | kYellowOnBlue;
+  colourWindow(entryWindowSpec, kYellowOnBlue, kDefaultEntryTextAttribute);
+  colourWindow(topicsWindowSpec, kYellowOnGrey, kBlueOnGrey);
+  topicsMenuSpec.itemAttr = kBlueOnGrey;
+  topicsMenuSpec.barAttr = kYellowOnBlue;
 }
 
 void paintBackground(uint16_t titleAttribute) {
@@ -128,7 +127,7 @@ void showIntroAndStatus() {
 }
 
 void runTopics() {
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
 }
 
 void shutDown() {
@@ -136,17 +135,16 @@ void shutDown() {
   if (!overlayMode) restoreScreen();
 }
 
-int runViewer(const char* path, const char* switchArgument) {
+const char* const kNoKeyTerminalMessage =
+    "no terminal to read keys from: standard input is not a terminal and there is no "
+    "controlling terminal";
+
+int showDocument(const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
-  if (!openDocument(path)) return 0;
   if (!outputShowsScreen()) return writeDocumentText();
   if (!keysFromTerminal()) {
     closeDocument();
-    std::fputs(
-        "selfdoc: no terminal to read keys from: standard input is not a terminal and "
-        "there is no controlling terminal\n",
-        stderr);
-    return 1;
+    return kNoKeyTerminal;
   }
   TerminalSession terminal(overlayMode);
   startScreen();
@@ -154,6 +152,14 @@ int runViewer(const char* path, const char* switchArgument) {
   runTopics();
   shutDown();
   return 0;
+}
+
+int runViewer(const char* path, const char* switchArgument) {
+  if (!openDocument(path)) return 0;
+  int status = showDocument(switchArgument);
+  if (status != kNoKeyTerminal) return status;
+  std::fprintf(stderr, "selfdoc: %s\n", kNoKeyTerminalMessage);
+  return 1;
 }
 
 int viewerMain(int argc, char** argv) {

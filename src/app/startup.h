@@ -15,8 +15,16 @@ int viewerMain(int argc, char** argv);
 // file. When standard output cannot show the screen (not a terminal, or TERM=dumb) it writes the
 // document as plain text instead; when standard input is not a terminal the keys come from the
 // controlling terminal. Returns the exit code: 0, or 1 when there is no terminal to read keys
-// from or the text could not be written.
+// from (kNoKeyTerminalMessage on standard error) or the text could not be written.
 int runViewer(const char* path, const char* switchArgument);
+
+// showDocument's result when there is no terminal to read keys from; nothing has been said.
+constexpr int kNoKeyTerminal = -1;
+extern const char* const kNoKeyTerminalMessage;
+
+// runViewer's work once openDocument has opened the document: shows it and closes it. Returns
+// 0, 1 when the text could not be written, or kNoKeyTerminal.
+int showDocument(const char* switchArgument);
 
 // True when the switch's first letter, after one optional "-" or "/", is S or s.
 bool overlaySwitch(const char* argument);
@@ -24,7 +32,7 @@ bool overlaySwitch(const char* argument);
 // The steps of a run once the document is open, in order; runViewer calls them inside a
 // terminal session, tests call them directly over the headless machine.
 void startScreen();            // initScreen; unless overlay: clear, colours, background
-uint16_t titleRowAttribute();  // inverse on monochrome, else the header's or 0x1E
+uint16_t titleRowAttribute();  // inverse on monochrome, else the header's or the default
 void applyColourSetUp();       // the colour displays' attributes of the viewer's templates
 void paintBackground(uint16_t titleAttribute);  // the light-shade screen and the title row
 void showIntroAndStatus();                      // the intro entry, then the status line

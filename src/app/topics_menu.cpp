@@ -12,7 +12,14 @@
 #include "screen/writing.h"
 #include "text/text_view.h"
 
-WindowSpec topicsWindowSpec = {8, 5, 35, 12, 0x2107, 0x07, ' ', 3};
+WindowSpec topicsWindowSpec = {.column = 8,
+                               .row = 5,
+                               .width = 35,
+                               .height = 12,
+                               .flags = WinShadow | WinNoAnimation | kGreyOnBlack,
+                               .textAttr = kGreyOnBlack,
+                               .fillChar = ' ',
+                               .style = FrameStyleSingle};
 MenuSpec topicsMenuSpec = {.drawItem = drawTopicItem,
                            .onKey = handleTopicKey,
                            .column = 3,
@@ -26,9 +33,6 @@ namespace {
 constexpr int kMenuRows = 10;
 constexpr int kRowTextLength = 50;
 constexpr size_t kTitleOffset = offsetof(EntryRecord, title);
-
-// The record table of the innermost menu open: its items are record indexes into it.
-RecordTable* shownTable = nullptr;
 
 std::string_view storedTitle(const uint8_t* record) {
   const auto* field = reinterpret_cast<const char*>(record + kTitleOffset);
@@ -75,12 +79,11 @@ void topicsMenu(int16_t key, const char* title) {
   int widest = collectEntries(&list, table, key);
   int titleLength = static_cast<int>(strlen(title));
   if (titleLength > widest) widest = titleLength + 2;
-  RecordTable* outer = shownTable;
-  shownTable = &table;
   if (list.count > 0) {
     textViewTemplate.attribute = entryWindowSpec.textAttr;
     MenuSpec menu = topicsMenuSpec;
     menu.list = &list;
+    menu.context = &table;  // the items are record indexes into it
     menu.width = static_cast<uint16_t>(widest + 1);
     WindowSpec layout = topicsWindowSpec;
     layout.column = static_cast<uint8_t>(layout.column + menuNesting);
@@ -96,12 +99,11 @@ void topicsMenu(int16_t key, const char* title) {
       closeWindow();
     }
   }
-  shownTable = outer;
   clearList(&list);
   closeRecordTable(table);
 }
 
-const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
+const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* context) {
   static char rowText[kRowTextLength + 1];
   if (flags & DrawFirstRow) {
     if (node->prev)
@@ -116,8 +118,8 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
     else
       writeText(1, lastRow, normalAttr, " ");
   }
-  const uint8_t* record =
-      shownTable ? tableRecordBytes(*shownTable, recordIndexOf(node, *list)) : nullptr;
+  auto* table = static_cast<RecordTable*>(context);
+  const uint8_t* record = table ? tableRecordBytes(*table, recordIndexOf(node, *list)) : nullptr;
   std::string_view title = record ? storedTitle(record) : std::string_view();
   int shown = title.size() < kRowTextLength ? static_cast<int>(title.size()) : kRowTextLength;
   snprintf(rowText, sizeof rowText, "%-50.*s", shown, title.data());
@@ -128,9 +130,10 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags) {
 
 int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
   if (key == KeyF7 || key == KeyF8 || key == KeyF10) return handleSearchKey(key);
-  if (key != KeyEnter || !shownTable) return 0;
+  auto* table = static_cast<RecordTable*>(layout->context);
+  if (key != KeyEnter || !table) return 0;
   EntryRecord chosen;
-  if (!readTableRecord(*shownTable, recordIndexOf(*current, *layout->list), chosen)) return 0;
+  if (!readTableRecord(*table, recordIndexOf(*current, *layout->list), chosen)) return 0;
   if (chosen.submenuKey == 0) return showEntry(&chosen, nullptr, true);
   // A document whose submenus lead back to themselves could nest menus without end.
   if (menuNesting >= 2 * kMaxSubmenuDepth) return 0;

@@ -9,6 +9,8 @@
 #include "screen/windows.h"
 #include "ui/list_menu.h"
 
+// The title of the top-level menu, spaces included.
+inline constexpr char kTopicsMenuTitle[] = " Temas ";
 // Templates copied by every topics menu; start-up sets their colours on colour displays.
 extern WindowSpec topicsWindowSpec;
 extern MenuSpec topicsMenuSpec;
@@ -23,6 +25,8 @@ inline constexpr int kMaxSubmenuDepth = 64;
 void topicsMenu(int16_t key, const char* title);
 
 // The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
-const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags);
+// context is the menu's RecordTable, which the items index.
+const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* context);
 // Enter opens the entry or its submenu; F7, F8 and F10 search. Returns the next key for the menu.
+// The menu's context is its RecordTable.
 int handleTopicKey(KeyCode key, int row, MenuSpec* layout, ItemNode** current);

@@ -38,5 +38,17 @@ class ToolError : public std::exception {
 // The error of a failed system call on file: the reason errno gives, then after.
 ToolError systemError(const std::string& file, std::string_view after = {});
 
-// "FILE:LINE:COLUMN: MESSAGE", without the parts of the place that are left out.
-std::string formatDiagnostic(const Diagnostic& diagnostic);
+// "PROGRAM: FILE:LINE:COLUMN: error: MESSAGE" (warning:, note:) as a compiler writes it, without
+// the parts of the place that are left out ("PROGRAM: FILE: error: ...", "PROGRAM: error: ...")
+// and without "PROGRAM: " when program is empty. In colour, as a compiler colours its messages
+// on a terminal: the place bold (the program name where there is none), error: bold red,
+// warning: bold magenta, note: bold cyan.
+std::string formatDiagnostic(const Diagnostic& diagnostic, std::string_view program = {},
+                             bool colour = false);
+
+// Whether messages to standard error are coloured, as a compiler decides it: standard error is
+// a terminal, TERM names one that is not dumb, and NO_COLOR is unset or empty.
+bool colourDiagnostics(bool standardErrorIsTerminal, const char* term, const char* noColor);
+
+// A count as messages write it: 65,535.
+std::string formatCount(size_t n);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "doc/display_marks.h"
 
 namespace {
 
@@ -21,32 +22,6 @@ std::string hexWord(unsigned v, int digits) {
   char s[16];
   std::snprintf(s, sizeof s, "0x%0*X", digits, v);
   return s;
-}
-
-// The source form of bytes that stand on one line: escapes for marks and control bytes, UTF-8
-// for the rest; a space or tab at either end that an editor could lose is escaped too.
-std::string sourceLine(std::string_view bytes, bool isTitle) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
-    bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
-    if (b == kMarkHighlight) {
-      out += "\\h";
-    } else if (b == kMarkSwap) {
-      out += "\\r";
-    } else if (b == kMarkColour && i + 1 < bytes.size() && bytes[i + 1] >= kFirstColourChoice &&
-               bytes[i + 1] <= kLastColourChoice) {
-      out += "\\c";
-      out += bytes[++i];
-    } else if (b == '\t') {
-      out += "\\t";
-    } else if (b == '\\') {
-      out += "\\\\";
-    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendUtf8Of(b, out)) {
-      out += hexByte(b);
-    }
-  }
-  return out;
 }
 
 // The text as source lines (see the format's rules on the last line feed and empty last lines).
@@ -194,10 +169,10 @@ bool bytesAfterTitle(const char* field, size_t size) {
 CompiledDocument normalised(const CompiledDocument& d,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.reserved) warn("header: reserved field dropped");
+  if (d.header.characterTableKey) warn("header: reserved field dropped");
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
-  n.header.reserved = 0;
+  n.header.characterTableKey = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];
@@ -226,6 +201,31 @@ bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
 }
 
 }  // namespace
+
+std::string sourceLine(std::string_view bytes, bool isTitle) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
+    MarkStep step = markStep(bytes, i);
+    if (step.kind == MarkKind::Highlight) {
+      out += "\\h";
+    } else if (step.kind == MarkKind::Swap) {
+      out += "\\r";
+    } else if (step.kind == MarkKind::Colour && step.byte >= kFirstColourChoice &&
+               step.byte <= kLastColourChoice) {
+      out += "\\c";
+      out += bytes[++i];
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\\') {
+      out += "\\\\";
+    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendUtf8Of(b, out)) {
+      out += hexByte(b);
+    }
+  }
+  return out;
+}
 
 std::string flagNames(uint16_t flags) {
   constexpr std::pair<uint16_t, const char*> kNames[] = {{EntryEdit, "edit"},
@@ -257,28 +257,4 @@ std::string extractSource(const CompiledDocument& document, std::string_view fil
   std::string source = flatSource(wanted);
   if (!rebuilds(source, wanted)) warn("the source does not rebuild every byte of the document");
   return source;
-}
-
-std::string dumpDocument(const CompiledDocument& d) {
-  const DocumentHeader& h = d.header;
-  std::string out;
-  char line[256];
-  out += "title           " + sourceLine(headerTitle(h), true) + "\n";
-  std::snprintf(line, sizeof line,
-                "entryCount      %d\nscreenAttribute 0x%04X\nintroKey        %d\n"
-                "statusKey       %d\neditHelpKey     %d\n\n",
-                h.entryCount, h.screenAttribute, h.introKey, h.statusKey, h.editHelpKey);
-  out += line;
-  out +=
-      "    #  textOffset  length  menuKey  submenu  width  lines  frame   text    "
-      "flags                         title\n";
-  for (size_t i = 0; i < d.records.size(); ++i) {
-    const EntryRecord& r = d.records[i];
-    std::string flags = flagNames(r.flags);
-    std::snprintf(line, sizeof line, "%5zu  %10u  %6u  %7d  %7d  %5d  %5u  0x%04X  0x%04X  %-28s  ",
-                  i, r.textOffset, r.textLength, r.menuKey, r.submenuKey, r.width, r.lineCount,
-                  r.frameAttribute, r.textAttribute, flags.empty() ? "-" : flags.c_str());
-    out += line + ("\"" + sourceLine(recordTitle(r), false) + "\"\n");
-  }
-  return out;
 }

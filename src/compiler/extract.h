@@ -1,4 +1,4 @@
-// A compiled document back into source form, and a readable table of its header and records.
+// A compiled document back into source form.
 #pragma once
 
 #include <string>
@@ -14,8 +14,9 @@
 std::string extractSource(const CompiledDocument& document, std::string_view file,
                           Diagnostics& warnings);
 
-// The header and the records as a table, flags by name, titles as UTF-8.
-std::string dumpDocument(const CompiledDocument& document);
+// The source form of bytes that stand on one line: escapes for marks and control bytes, UTF-8
+// for the rest; a space or tab at either end that an editor could lose is escaped too.
+std::string sourceLine(std::string_view bytes, bool isTitle);
 
 // The entry flags by name ("print save frame=double"), empty for 0.
 std::string flagNames(uint16_t flags);

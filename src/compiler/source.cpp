@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "compiler/charset.h"
+#include "doc/entry_width.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -34,18 +35,6 @@ struct SourceEntry {
   bool hasKey = false, hasSubmenu = false, hasWidth = false, hasLines = false;
   int line = 0;
 };
-
-// The columns of text an entry window shows before it scrolls sideways, for a record width.
-// Mirrors how the viewer sizes the window (app/entry_window.cpp, sizeWindow): a width below 75
-// gives a view of width + 1 cells (one of 0 or less the 21 of the least window); a wider one
-// keeps the full-screen window, whose view has 74.
-int columnsShown(int width) {
-  constexpr int kFullWindowFrom = 75;  // 79 less the view's margins
-  constexpr int kFullWindowColumns = 74;
-  constexpr int kLeastWidth = 21;  // the 25-column window less its margins
-  if (width >= kFullWindowFrom) return kFullWindowColumns;
-  return (width > 0 ? width : kLeastWidth) + 1;
-}
 
 // A character written in its nearest form: how often after the first kTransliterationLines,
 // and where it came first then.
@@ -73,12 +62,6 @@ struct DirectiveParts {
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string formatCount(size_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  return digits;
 }
 
 struct Parser {
@@ -558,7 +541,7 @@ int lineColumns(std::string_view line) {
 // out of room (a line joined with \ may begin further up).
 void Parser::warnWideLines(const SourceEntry& entry) {
   std::string_view text = entryText;
-  int shown = columnsShown(entry.record.width);
+  int shown = entryTextColumns(entry.record.width);
   const auto& starts = entryLines;
   if (starts.empty()) return;  // no text line came from the source
   for (size_t begin = 0; begin < text.size();) {
@@ -618,7 +601,7 @@ bool Parser::startEntry(Special special, bool isMenu, const DirectiveParts& part
   entry.parent = openMenus.empty() ? -1 : openMenus.back();
   entry.line = lineNumber;
   std::string title;
-  if (!titleBytes(parts, kEntryTitleSize - 1, title)) return false;
+  if (!titleBytes(parts, kMaxEntryTitleLength, title)) return false;
   setTitle(entry.record.title, kEntryTitleSize, title);
   if (!entryOptions(entry, parts.options)) return false;
   if (parts.title.empty() && special == Special::None)
@@ -670,7 +653,7 @@ bool Parser::handleDirective() {
     if (haveDocument) return fail(0, "a second @document");
     haveDocument = true;
     std::string title;
-    if (!titleBytes(parts, kDocumentTitleSize - 1, title)) return false;
+    if (!titleBytes(parts, kMaxDocumentTitleLength, title)) return false;
     setTitle(out.header.title, kDocumentTitleSize, title);
     std::set<std::string_view> given;
     for (const Option& option : parts.options) {

@@ -1,53 +1,54 @@
 // Keys as KeyCodes, accent-aware upper-casing, and the warning sound.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
-// The character code when the key has one, else scan code * 256 + 0x20.
-using KeyCode = uint16_t;
+#include "platform/key_words.h"
 
-inline constexpr KeyCode KeyCtrlC = 0x03;
-inline constexpr KeyCode KeyBackspace = 0x08;
-inline constexpr KeyCode KeyTab = 0x09;
-inline constexpr KeyCode KeyCtrlEnter = 0x0A;
-inline constexpr KeyCode KeyEnter = 0x0D;
-inline constexpr KeyCode KeyCtrlP = 0x10;
-inline constexpr KeyCode KeyCtrlR = 0x12;
-inline constexpr KeyCode KeyCtrlT = 0x14;
-inline constexpr KeyCode KeyCtrlW = 0x17;
-inline constexpr KeyCode KeyCtrlY = 0x19;
-inline constexpr KeyCode KeyCtrlZ = 0x1A;
-inline constexpr KeyCode KeyEsc = 0x1B;
-inline constexpr KeyCode KeySpace = 0x20;
-inline constexpr KeyCode KeyF1 = 0x3B20;
-inline constexpr KeyCode KeyF2 = 0x3C20;
-inline constexpr KeyCode KeyF3 = 0x3D20;
-inline constexpr KeyCode KeyF4 = 0x3E20;
-inline constexpr KeyCode KeyF5 = 0x3F20;
-inline constexpr KeyCode KeyF6 = 0x4020;
-inline constexpr KeyCode KeyF7 = 0x4120;
-inline constexpr KeyCode KeyF8 = 0x4220;
-inline constexpr KeyCode KeyF9 = 0x4320;
-inline constexpr KeyCode KeyF10 = 0x4420;
-inline constexpr KeyCode KeyF11 = 0x8520;
-inline constexpr KeyCode KeyF12 = 0x8620;
-inline constexpr KeyCode KeyHome = 0x4720;
-inline constexpr KeyCode KeyUp = 0x4820;
-inline constexpr KeyCode KeyPgUp = 0x4920;
-inline constexpr KeyCode KeyLeft = 0x4B20;
-inline constexpr KeyCode KeyRight = 0x4D20;
-inline constexpr KeyCode KeyEnd = 0x4F20;
-inline constexpr KeyCode KeyDown = 0x5020;
-inline constexpr KeyCode KeyPgDn = 0x5120;
-inline constexpr KeyCode KeyIns = 0x5220;
-inline constexpr KeyCode KeyDel = 0x5320;
-inline constexpr KeyCode KeyCtrlLeft = 0x7320;
-inline constexpr KeyCode KeyCtrlRight = 0x7420;
-inline constexpr KeyCode KeyCtrlEnd = 0x7520;
-inline constexpr KeyCode KeyCtrlPgDn = 0x7620;
-inline constexpr KeyCode KeyCtrlHome = 0x7720;
-inline constexpr KeyCode KeyCtrlPgUp = 0x8420;
+// The KeyCodes the key loops act on, each made from its key word.
+inline constexpr KeyCode KeyCtrlC = keyCodeOf(KeyWordCtrlC);
+inline constexpr KeyCode KeyBackspace = keyCodeOf(KeyWordBackspace);
+inline constexpr KeyCode KeyTab = keyCodeOf(KeyWordTab);
+inline constexpr KeyCode KeyCtrlEnter = keyCodeOf(KeyWordCtrlEnter);
+inline constexpr KeyCode KeyEnter = keyCodeOf(KeyWordEnter);
+inline constexpr KeyCode KeyCtrlP = keyCodeOf(KeyWordCtrlP);
+inline constexpr KeyCode KeyCtrlR = keyCodeOf(KeyWordCtrlR);
+inline constexpr KeyCode KeyCtrlT = keyCodeOf(KeyWordCtrlT);
+inline constexpr KeyCode KeyCtrlW = keyCodeOf(KeyWordCtrlW);
+inline constexpr KeyCode KeyCtrlY = keyCodeOf(KeyWordCtrlY);
+inline constexpr KeyCode KeyCtrlZ = keyCodeOf(KeyWordCtrlZ);
+inline constexpr KeyCode KeyEsc = keyCodeOf(KeyWordEsc);
+inline constexpr KeyCode KeySpace = keyCodeOf(KeyWordSpace);
+inline constexpr KeyCode KeyF1 = keyCodeOf(KeyWordF1);
+inline constexpr KeyCode KeyF2 = keyCodeOf(KeyWordF2);
+inline constexpr KeyCode KeyF3 = keyCodeOf(KeyWordF3);
+inline constexpr KeyCode KeyF4 = keyCodeOf(KeyWordF4);
+inline constexpr KeyCode KeyF5 = keyCodeOf(KeyWordF5);
+inline constexpr KeyCode KeyF6 = keyCodeOf(KeyWordF6);
+inline constexpr KeyCode KeyF7 = keyCodeOf(KeyWordF7);
+inline constexpr KeyCode KeyF8 = keyCodeOf(KeyWordF8);
+inline constexpr KeyCode KeyF9 = keyCodeOf(KeyWordF9);
+inline constexpr KeyCode KeyF10 = keyCodeOf(KeyWordF10);
+inline constexpr KeyCode KeyF11 = keyCodeOf(KeyWordF11);
+inline constexpr KeyCode KeyF12 = keyCodeOf(KeyWordF12);
+inline constexpr KeyCode KeyHome = keyCodeOf(KeyWordHome);
+inline constexpr KeyCode KeyUp = keyCodeOf(KeyWordUp);
+inline constexpr KeyCode KeyPgUp = keyCodeOf(KeyWordPgUp);
+inline constexpr KeyCode KeyLeft = keyCodeOf(KeyWordLeft);
+inline constexpr KeyCode KeyRight = keyCodeOf(KeyWordRight);
+inline constexpr KeyCode KeyEnd = keyCodeOf(KeyWordEnd);
+inline constexpr KeyCode KeyDown = keyCodeOf(KeyWordDown);
+inline constexpr KeyCode KeyPgDn = keyCodeOf(KeyWordPgDn);
+inline constexpr KeyCode KeyIns = keyCodeOf(KeyWordIns);
+inline constexpr KeyCode KeyDel = keyCodeOf(KeyWordDel);
+inline constexpr KeyCode KeyCtrlLeft = keyCodeOf(KeyWordCtrlLeft);
+inline constexpr KeyCode KeyCtrlRight = keyCodeOf(KeyWordCtrlRight);
+inline constexpr KeyCode KeyCtrlEnd = keyCodeOf(KeyWordCtrlEnd);
+inline constexpr KeyCode KeyCtrlPgDn = keyCodeOf(KeyWordCtrlPgDn);
+inline constexpr KeyCode KeyCtrlHome = keyCodeOf(KeyWordCtrlHome);
+inline constexpr KeyCode KeyCtrlPgUp = keyCodeOf(KeyWordCtrlPgUp);
 
 // The letters that answer yes/no questions, compared after upperChar.
 inline constexpr uint16_t yesKey = 0x59;
@@ -57,23 +58,19 @@ inline constexpr uint16_t noKey = 0x4E;
 extern const uint8_t accentLower[25];
 extern const uint8_t accentUpper[25];
 
-// The KeyCode of a BIOS key word.
-inline KeyCode keyCodeOf(uint16_t keyWord) {
-  return (keyWord & 0xFF) ? static_cast<KeyCode>(keyWord & 0xFF)
-                          : static_cast<KeyCode>((keyWord & 0xFF00) | 0x20);
-}
-
 // Waits for the next key (the frame is shown first; no CPU is used while waiting).
 KeyCode readKey();
 // 0 when no key is waiting, otherwise not 0; the key stays waiting.
 uint16_t pollKey();
 
+// upperChar of every byte: the one fold table, so a scan folds a character with one load.
+const std::array<uint8_t, 256>& upperTable();
 uint16_t upperChar(uint16_t code);
 // Upper-cases every byte in place with upperChar; returns the same bytes.
 std::span<char> upperString(std::span<char> text);
 char* upperString(char* text);
 
-// A short tone. A terminal has one sound, the bell; cycles and halfPeriod only set its place.
-void beep(uint16_t cycles, uint16_t halfPeriod);
+// A short tone: a terminal has one sound, the bell.
+void beep();
 // The input field's refusal: one short warning sound.
 void warnBeep();

@@ -54,15 +54,15 @@ int waitKeyOrReady(void* context, int fd, short events, int timeoutMs) {
   return kWaitTimedOut;
 }
 
-uint16_t takeKey(void* context) {
+KeyWord takeKey(void* context) {
   Headless& h = self(context);
   ++h.keysRead;
   if (!h.keys.empty()) {
-    uint16_t word = h.keys.front();
+    KeyWord word = h.keys.front();
     h.keys.pop_front();
     return word;
   }
-  if (h.escapesAfterScript-- > 0) return 0x011B;
+  if (h.escapesAfterScript-- > 0) return KeyWordEsc;
   std::fputs("headless: the key script ran out and the code under test kept reading keys\n",
              stderr);
   std::abort();
@@ -106,12 +106,12 @@ void installHeadless(Headless& h) {
   installBackend(b);
 }
 
-void pushKey(Headless& h, uint16_t keyCode) {
-  h.keys.push_back(keyCode >= 0x100 ? static_cast<uint16_t>(keyCode & 0xFF00) : keyCode);
+void pushKey(Headless& h, KeyCode keyCode) {
+  h.keys.push_back(keyWordOf(keyCode));
 }
 
-void pushKeys(Headless& h, std::initializer_list<uint16_t> keyCodes) {
-  for (uint16_t k : keyCodes) pushKey(h, k);
+void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes) {
+  for (KeyCode k : keyCodes) pushKey(h, k);
 }
 
 void pushText(Headless& h, std::string_view cp437) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_words.h"
 #include "platform/machine.h"
 
 struct HeadlessFrame {
@@ -18,8 +19,8 @@ struct HeadlessFrame {
 };
 
 struct Headless {
-  std::deque<uint16_t> keys;  // BIOS key words, taken from the front
-  uint64_t now = 0;           // the fake clock in microseconds; sleeping advances it
+  std::deque<KeyWord> keys;  // taken from the front
+  uint64_t now = 0;          // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
   int presents = 0;
   int bells = 0;
@@ -43,9 +44,8 @@ struct Headless {
 // in mode 3, 80 columns).
 void installHeadless(Headless& h);
 
-// Queues a KeyCode as the BIOS key word that produces it: characters as themselves, codes of
-// 256 and above (scan code * 256 + 0x20) as the scan code with no character.
-void pushKey(Headless& h, uint16_t keyCode);
-void pushKeys(Headless& h, std::initializer_list<uint16_t> keyCodes);
+// Queues a KeyCode as the key word that produces it (keyWordOf).
+void pushKey(Headless& h, KeyCode keyCode);
+void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes);
 // Queues the bytes of a CP437 string as typed characters.
 void pushText(Headless& h, std::string_view cp437);

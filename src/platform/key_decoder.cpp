@@ -5,132 +5,138 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/key_words.h"
 
 namespace {
 
-constexpr uint16_t kEscWord = 0x011B;
-constexpr uint16_t kEnterWord = 0x1C0D;
-constexpr uint16_t kCtrlEnterWord = 0x1C0A;
-constexpr uint16_t kTabWord = 0x0F09;
-constexpr uint16_t kBackspaceWord = 0x0E08;
-
 struct Sequence {
   std::string_view bytes;
-  uint16_t word;
+  KeyWord word;
 };
 
 // Every sequence the decoder knows, in its unmodified form. A modified form (CSI 1;5D,
 // CSI 5;5~, rxvt's CSI 5^) is folded to the form here plus a modifier; see kModified.
 constexpr Sequence kSequences[] = {
     // Cursor keys, Home and End: xterm normal and application mode.
-    {"\x1B[A", 0x4800},
-    {"\x1B[B", 0x5000},
-    {"\x1B[C", 0x4D00},
-    {"\x1B[D", 0x4B00},
-    {"\x1B[H", 0x4700},
-    {"\x1B[F", 0x4F00},
-    {"\x1BOA", 0x4800},
-    {"\x1BOB", 0x5000},
-    {"\x1BOC", 0x4D00},
-    {"\x1BOD", 0x4B00},
-    {"\x1BOH", 0x4700},
-    {"\x1BOF", 0x4F00},
+    {"\x1B[A", KeyWordUp},
+    {"\x1B[B", KeyWordDown},
+    {"\x1B[C", KeyWordRight},
+    {"\x1B[D", KeyWordLeft},
+    {"\x1B[H", KeyWordHome},
+    {"\x1B[F", KeyWordEnd},
+    {"\x1BOA", KeyWordUp},
+    {"\x1BOB", KeyWordDown},
+    {"\x1BOC", KeyWordRight},
+    {"\x1BOD", KeyWordLeft},
+    {"\x1BOH", KeyWordHome},
+    {"\x1BOF", KeyWordEnd},
     // The editing keys; 1~ 4~ are Home and End in tmux and the Linux console, 7~ 8~ in rxvt.
-    {"\x1B[1~", 0x4700},
-    {"\x1B[2~", 0x5200},
-    {"\x1B[3~", 0x5300},
-    {"\x1B[4~", 0x4F00},
-    {"\x1B[5~", 0x4900},
-    {"\x1B[6~", 0x5100},
-    {"\x1B[7~", 0x4700},
-    {"\x1B[8~", 0x4F00},
+    {"\x1B[1~", KeyWordHome},
+    {"\x1B[2~", KeyWordIns},
+    {"\x1B[3~", KeyWordDel},
+    {"\x1B[4~", KeyWordEnd},
+    {"\x1B[5~", KeyWordPgUp},
+    {"\x1B[6~", KeyWordPgDn},
+    {"\x1B[7~", KeyWordHome},
+    {"\x1B[8~", KeyWordEnd},
     // F1-F4 as SS3 P-S; CSI P-S is their base when a modifier makes them CSI 1;mP.
-    {"\x1BOP", 0x3B00},
-    {"\x1BOQ", 0x3C00},
-    {"\x1BOR", 0x3D00},
-    {"\x1BOS", 0x3E00},
-    {"\x1B[P", 0x3B00},
-    {"\x1B[Q", 0x3C00},
-    {"\x1B[R", 0x3D00},
-    {"\x1B[S", 0x3E00},
+    {"\x1BOP", KeyWordF1},
+    {"\x1BOQ", KeyWordF2},
+    {"\x1BOR", KeyWordF3},
+    {"\x1BOS", KeyWordF4},
+    {"\x1B[P", KeyWordF1},
+    {"\x1B[Q", KeyWordF2},
+    {"\x1B[R", KeyWordF3},
+    {"\x1B[S", KeyWordF4},
     // rxvt F1-F5, then F5-F12 as everyone sends them.
-    {"\x1B[11~", 0x3B00},
-    {"\x1B[12~", 0x3C00},
-    {"\x1B[13~", 0x3D00},
-    {"\x1B[14~", 0x3E00},
-    {"\x1B[15~", 0x3F00},
-    {"\x1B[17~", 0x4000},
-    {"\x1B[18~", 0x4100},
-    {"\x1B[19~", 0x4200},
-    {"\x1B[20~", 0x4300},
-    {"\x1B[21~", 0x4400},
-    {"\x1B[23~", 0x8500},
-    {"\x1B[24~", 0x8600},
+    {"\x1B[11~", KeyWordF1},
+    {"\x1B[12~", KeyWordF2},
+    {"\x1B[13~", KeyWordF3},
+    {"\x1B[14~", KeyWordF4},
+    {"\x1B[15~", KeyWordF5},
+    {"\x1B[17~", KeyWordF6},
+    {"\x1B[18~", KeyWordF7},
+    {"\x1B[19~", KeyWordF8},
+    {"\x1B[20~", KeyWordF9},
+    {"\x1B[21~", KeyWordF10},
+    {"\x1B[23~", KeyWordF11},
+    {"\x1B[24~", KeyWordF12},
     // Linux console and rxvt: Shift-F3..F10 arrive as F13..F20 (Shift-F1/F2 are F11/F12).
-    {"\x1B[25~", 0x5600},
-    {"\x1B[26~", 0x5700},
-    {"\x1B[28~", 0x5800},
-    {"\x1B[29~", 0x5900},
-    {"\x1B[31~", 0x5A00},
-    {"\x1B[32~", 0x5B00},
-    {"\x1B[33~", 0x5C00},
-    {"\x1B[34~", 0x5D00},
+    {"\x1B[25~", KeyWordShiftF3},
+    {"\x1B[26~", KeyWordShiftF4},
+    {"\x1B[28~", KeyWordShiftF5},
+    {"\x1B[29~", KeyWordShiftF6},
+    {"\x1B[31~", KeyWordShiftF7},
+    {"\x1B[32~", KeyWordShiftF8},
+    {"\x1B[33~", KeyWordShiftF9},
+    {"\x1B[34~", KeyWordShiftF10},
     // Linux console F1-F5.
-    {"\x1B[[A", 0x3B00},
-    {"\x1B[[B", 0x3C00},
-    {"\x1B[[C", 0x3D00},
-    {"\x1B[[D", 0x3E00},
-    {"\x1B[[E", 0x3F00},
+    {"\x1B[[A", KeyWordF1},
+    {"\x1B[[B", KeyWordF2},
+    {"\x1B[[C", KeyWordF3},
+    {"\x1B[[D", KeyWordF4},
+    {"\x1B[[E", KeyWordF5},
     // Shift-Tab.
-    {"\x1B[Z", 0x0F00},
+    {"\x1B[Z", KeyWordShiftTab},
     // rxvt: Ctrl-arrows as SS3 a-d, Shift-arrows as CSI a-d.
-    {"\x1BOa", 0x8D00},
-    {"\x1BOb", 0x9100},
-    {"\x1BOc", 0x7400},
-    {"\x1BOd", 0x7300},
-    {"\x1B[a", 0x4800},
-    {"\x1B[b", 0x5000},
-    {"\x1B[c", 0x4D00},
-    {"\x1B[d", 0x4B00},
+    {"\x1BOa", KeyWordCtrlUp},
+    {"\x1BOb", KeyWordCtrlDown},
+    {"\x1BOc", KeyWordCtrlRight},
+    {"\x1BOd", KeyWordCtrlLeft},
+    {"\x1B[a", KeyWordUp},
+    {"\x1B[b", KeyWordDown},
+    {"\x1B[c", KeyWordRight},
+    {"\x1B[d", KeyWordLeft},
     // Ctrl-Enter from terminals with modifyOtherKeys or CSI u.
-    {"\x1B[27;5;13~", kCtrlEnterWord},
-    {"\x1B[13;5u", kCtrlEnterWord},
+    {"\x1B[27;5;13~", KeyWordCtrlEnter},
+    {"\x1B[13;5u", KeyWordCtrlEnter},
     // The keypad in application mode.
-    {"\x1BOM", kEnterWord},
-    {"\x1BOj", 0x372A},
-    {"\x1BOk", 0x4E2B},
-    {"\x1BOm", 0x4A2D},
-    {"\x1BOn", 0x532E},
-    {"\x1BOo", 0x352F},
-    {"\x1BOp", 0x5230},
-    {"\x1BOq", 0x4F31},
-    {"\x1BOr", 0x5032},
-    {"\x1BOs", 0x5133},
-    {"\x1BOt", 0x4B34},
-    {"\x1BOu", 0x4C35},
-    {"\x1BOv", 0x4D36},
-    {"\x1BOw", 0x4737},
-    {"\x1BOx", 0x4838},
-    {"\x1BOy", 0x4939},
+    {"\x1BOM", KeyWordEnter},
+    {"\x1BOj", KeyWordPadStar},
+    {"\x1BOk", KeyWordPadPlus},
+    {"\x1BOm", KeyWordPadMinus},
+    {"\x1BOn", KeyWordPadDot},
+    {"\x1BOo", KeyWordPadSlash},
+    {"\x1BOp", KeyWordPad0},
+    {"\x1BOq", KeyWordPad1},
+    {"\x1BOr", KeyWordPad2},
+    {"\x1BOs", KeyWordPad3},
+    {"\x1BOt", KeyWordPad4},
+    {"\x1BOu", KeyWordPad5},
+    {"\x1BOv", KeyWordPad6},
+    {"\x1BOw", KeyWordPad7},
+    {"\x1BOx", KeyWordPad8},
+    {"\x1BOy", KeyWordPad9},
 };
 
 // The key words of a key with Shift, Ctrl and Alt, as the PC keyboard BIOS gives them.
 struct Modified {
-  uint16_t plain, shift, ctrl, alt;
+  KeyWord plain, shift, ctrl, alt;
 };
 
 constexpr Modified kModified[] = {
-    {0x3B00, 0x5400, 0x5E00, 0x6800}, {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00}, {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100},
-    {0x8500, 0x8700, 0x8900, 0x8B00}, {0x8600, 0x8800, 0x8A00, 0x8C00},
-    {0x4700, 0x4700, 0x7700, 0x9700}, {0x4800, 0x4800, 0x8D00, 0x9800},
-    {0x4900, 0x4900, 0x8400, 0x9900}, {0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {0x4D00, 0x4D00, 0x7400, 0x9D00}, {0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {0x5000, 0x5000, 0x9100, 0xA000}, {0x5100, 0x5100, 0x7600, 0xA100},
-    {0x5200, 0x5200, 0x9200, 0xA200}, {0x5300, 0x5300, 0x9300, 0xA300},
+    {KeyWordF1, KeyWordShiftF1, KeyWordCtrlF1, KeyWordAltF1},
+    {KeyWordF2, KeyWordShiftF2, KeyWordCtrlF2, KeyWordAltF2},
+    {KeyWordF3, KeyWordShiftF3, KeyWordCtrlF3, KeyWordAltF3},
+    {KeyWordF4, KeyWordShiftF4, KeyWordCtrlF4, KeyWordAltF4},
+    {KeyWordF5, KeyWordShiftF5, KeyWordCtrlF5, KeyWordAltF5},
+    {KeyWordF6, KeyWordShiftF6, KeyWordCtrlF6, KeyWordAltF6},
+    {KeyWordF7, KeyWordShiftF7, KeyWordCtrlF7, KeyWordAltF7},
+    {KeyWordF8, KeyWordShiftF8, KeyWordCtrlF8, KeyWordAltF8},
+    {KeyWordF9, KeyWordShiftF9, KeyWordCtrlF9, KeyWordAltF9},
+    {KeyWordF10, KeyWordShiftF10, KeyWordCtrlF10, KeyWordAltF10},
+    {KeyWordF11, KeyWordShiftF11, KeyWordCtrlF11, KeyWordAltF11},
+    {KeyWordF12, KeyWordShiftF12, KeyWordCtrlF12, KeyWordAltF12},
+    {KeyWordHome, KeyWordHome, KeyWordCtrlHome, KeyWordAltHome},
+    {KeyWordUp, KeyWordUp, KeyWordCtrlUp, KeyWordAltUp},
+    {KeyWordPgUp, KeyWordPgUp, KeyWordCtrlPgUp, KeyWordAltPgUp},
+    {KeyWordLeft, KeyWordLeft, KeyWordCtrlLeft, KeyWordAltLeft},
+    {KeyWordRight, KeyWordRight, KeyWordCtrlRight, KeyWordAltRight},
+    {KeyWordEnd, KeyWordEnd, KeyWordCtrlEnd, KeyWordAltEnd},
+    {KeyWordDown, KeyWordDown, KeyWordCtrlDown, KeyWordAltDown},
+    {KeyWordPgDn, KeyWordPgDn, KeyWordCtrlPgDn, KeyWordAltPgDn},
+    {KeyWordIns, KeyWordIns, KeyWordCtrlIns, KeyWordAltIns},
+    {KeyWordDel, KeyWordDel, KeyWordCtrlDel, KeyWordAltDel},
 };
 
 // Rows of the PC keyboard: the characters of consecutive scan codes from firstScan.
@@ -153,48 +159,49 @@ uint8_t scanCodeOf(char c) {
   return 0;
 }
 
-uint16_t word(uint8_t scan, uint8_t character) {
-  return static_cast<uint16_t>(scan << 8 | character);
+KeyWord word(uint8_t scan, uint8_t character) {
+  return static_cast<KeyWord>(scan << 8 | character);
 }
 
 // A key that arrives as one byte below 0x80 (ESC aside).
-uint16_t singleByteWord(uint8_t b) {
+KeyWord singleByteWord(uint8_t b) {
   switch (b) {
     case 0x00:
-      return 0x0300;  // Ctrl-@, Ctrl-Space
+      return KeyWordCtrlSpace;
     case 0x08:
     case 0x7F:
-      return kBackspaceWord;
+      return KeyWordBackspace;
     case 0x09:
-      return kTabWord;
+      return KeyWordTab;
     case 0x0A:
-      return kCtrlEnterWord;  // Ctrl-J: the terminal's Ctrl-Enter
+      return KeyWordCtrlEnter;  // Ctrl-J: the terminal's Ctrl-Enter
     case 0x0D:
-      return kEnterWord;
+      return KeyWordEnter;
     case 0x1C:
-      return 0x2B1C;
+      return KeyWordCtrlBackslash;
     case 0x1D:
-      return 0x1B1D;
+      return KeyWordCtrlRightBracket;
     case 0x1E:
-      return 0x071E;
+      return KeyWordCtrlCaret;
     case 0x1F:
-      return 0x0C1F;
+      return KeyWordCtrlUnderscore;
   }
   if (b < 0x20) return word(scanCodeOf(static_cast<char>('a' + b - 1)), b);
   return word(scanCodeOf(static_cast<char>(b)), b);
 }
 
 // ESC then a character: Alt with that key. Keys without an Alt code give 0.
-uint16_t altWord(uint8_t b) {
+KeyWord altWord(uint8_t b) {
   char c = static_cast<char>(b);
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (c >= 'a' && c <= 'z') return word(scanCodeOf(c), 0);
+  // Alt with the keys of the digit row has scan codes of its own, in the row's order.
   size_t digit = std::string_view("1234567890-=").find(c);
-  if (digit != std::string_view::npos) return word(static_cast<uint8_t>(0x78 + digit), 0);
+  if (digit != std::string_view::npos) return static_cast<KeyWord>(KeyWordAlt1 + (digit << 8));
   return 0;
 }
 
-uint16_t lookUp(std::string_view bytes) {
+KeyWord lookUp(std::string_view bytes) {
   for (const Sequence& s : kSequences) {
     if (s.bytes == bytes) return s.word;
   }
@@ -202,7 +209,7 @@ uint16_t lookUp(std::string_view bytes) {
 }
 
 // modifier is xterm's parameter: 1 + Shift 1 + Alt 2 + Ctrl 4.
-uint16_t withModifier(uint16_t plain, int modifier) {
+KeyWord withModifier(KeyWord plain, int modifier) {
   int bits = modifier - 1;
   if (bits == 0) return plain;
   if (bits < 0 || bits > 15) return 0;
@@ -231,7 +238,7 @@ int numberOf(std::string_view digits) {
 
 // Pre: bytes is a complete CSI sequence not in kSequences. Folds "CSI 1;m X" to "CSI X" and
 // "CSI n;m ~" or rxvt's "CSI n $ ^ @" to "CSI n ~", and applies the modifier.
-uint16_t modifiedCsiWord(std::string_view bytes) {
+KeyWord modifiedCsiWord(std::string_view bytes) {
   std::string_view body = bytes.substr(2, bytes.size() - 3);
   char final = bytes.back();
   std::string base = "\x1B[";
@@ -255,7 +262,7 @@ uint16_t modifiedCsiWord(std::string_view bytes) {
       return 0;
     }
   }
-  uint16_t plain = lookUp(base);
+  KeyWord plain = lookUp(base);
   return plain ? withModifier(plain, modifier) : 0;
 }
 
@@ -270,7 +277,7 @@ constexpr int kWheelDown = 65;
 // CSI < button ; column ; row, ending M for a press and m for a release. Only a wheel notch
 // up or down gives a key (held modifiers do not change it); clicks, releases, motion and the
 // sideways wheel give none.
-uint16_t mouseWord(std::string_view bytes) {
+KeyWord mouseWord(std::string_view bytes) {
   std::string_view body = bytes.substr(3, bytes.size() - 4);
   size_t first = body.find(';');
   size_t second = body.rfind(';');
@@ -281,10 +288,10 @@ uint16_t mouseWord(std::string_view bytes) {
     return 0;
   }
   int wheel = numberOf(button) & ~kMouseModifiers;
-  return wheel == kWheelUp ? 0x4800 : wheel == kWheelDown ? 0x5000 : 0;
+  return wheel == kWheelUp ? KeyWordUp : wheel == kWheelDown ? KeyWordDown : 0;
 }
 
-void emit(KeyDecoder& d, uint16_t keyWord) {
+void emit(KeyDecoder& d, KeyWord keyWord) {
   if (keyWord) d.keys.push_back(keyWord);
 }
 
@@ -293,7 +300,7 @@ void pasteByte(KeyDecoder& d, uint8_t b) {
   bool afterCr = d.pasteAfterCr;
   d.pasteAfterCr = b == 0x0D;
   if (b == 0x0D || (b == 0x0A && !afterCr)) {
-    emit(d, kEnterWord);
+    emit(d, KeyWordEnter);
   } else if (b == 0x09 || (b >= 0x20 && b < 0x7F)) {
     emit(d, singleByteWord(b));
   }
@@ -338,9 +345,9 @@ void decodeSequence(KeyDecoder& d, std::string_view bytes) {
     return;
   }
   if (d.pasting) return;
-  if (uint16_t w = lookUp(bytes)) return emit(d, w);
+  if (KeyWord w = lookUp(bytes)) return emit(d, w);
   if (bytes.substr(0, 3) == "\x1B[<") {
-    uint16_t w = mouseWord(bytes);
+    KeyWord w = mouseWord(bytes);
     for (int i = 0; i < kLinesPerNotch; ++i) emit(d, w);
     return;
   }
@@ -407,7 +414,7 @@ void escapeByte(KeyDecoder& d, uint8_t b) {
   }
   resetSequence(d);
   if (b == 0x1B) {
-    if (!d.pasting) emit(d, kEscWord);
+    if (!d.pasting) emit(d, KeyWordEsc);
     return startSequence(d);
   }
   if (b >= 0x80) return startUtf8(d, b, true);
@@ -538,10 +545,10 @@ void timeOutKeyDecoder(KeyDecoder& d) {
   resetSequence(d);
   if (d.pasting) return;
   // ESC alone is Esc; ESC [, ESC O and ESC P alone were Alt-[, Alt-O and Alt-P.
-  if (state == DecodeState::Escape) emit(d, kEscWord);
-  if (state == DecodeState::Csi && bytes == "\x1B[") emit(d, 0x1A00);
-  if (state == DecodeState::Ss3 && bytes == "\x1BO") emit(d, 0x1800);
-  if (state == DecodeState::Dcs && bytes == "\x1BP") emit(d, altWord('P'));
+  if (state == DecodeState::Escape) emit(d, KeyWordEsc);
+  if (state == DecodeState::Csi && bytes == "\x1B[") emit(d, KeyWordAltLeftBracket);
+  if (state == DecodeState::Ss3 && bytes == "\x1BO") emit(d, KeyWordAltO);
+  if (state == DecodeState::Dcs && bytes == "\x1BP") emit(d, KeyWordAltP);
 }
 
 bool keyDecoderMidSequence(const KeyDecoder& d) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/key_words.h"
+
 // After a byte that may start a sequence, this long without another byte ends the sequence
 // (a lone ESC is the Esc key). Terminals send a sequence in one write, so this is ample.
 inline constexpr int kDefaultEscapeTimeoutMs = 40;
@@ -34,7 +36,7 @@ enum class DecodeState : uint8_t {
 };
 
 struct KeyDecoder {
-  std::deque<uint16_t> keys;  // decoded key words, oldest first
+  std::deque<KeyWord> keys;  // decoded key words, oldest first
   DecodeState state = DecodeState::Ground;
   char sequence[32] = {};  // the escape sequence read so far, from its ESC
   int sequenceLength = 0;

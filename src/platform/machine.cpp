@@ -18,8 +18,8 @@ void noOp(void*) {}
 bool escOnWait(void*, int timeoutMs) {
   return timeoutMs < 0;
 }
-uint16_t escKey(void*) {
-  return 0x011B;
+KeyWord escKey(void*) {
+  return KeyWordEsc;
 }
 // Without a keyboard only the descriptor can become ready.
 int pollDescriptor(void*, int fd, short events, int timeoutMs) {
@@ -111,13 +111,13 @@ bool biosKeyWaiting() {
   return state.backend.keyWaiting(state.backend.context, 0);
 }
 
-uint16_t biosReadKey() {
+KeyWord biosReadKey() {
   MachineBackend& b = state.backend;
   b.present(b.context);
   while (!b.keyWaiting(b.context, -1)) {
   }
-  uint16_t word = b.takeKey(b.context);
-  if (word == kKeyWordEndOfInput) {
+  KeyWord word = b.takeKey(b.context);
+  if (word == KeyWordEndOfInput) {
     b.endOfInput(b.context);
     __builtin_trap();  // a backend that returned here would hand its callers a key never typed
   }

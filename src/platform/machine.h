@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/key_words.h"
+
 inline constexpr int kGridColumns = 80;
 inline constexpr int kGridRows = 25;
 inline constexpr int kGridBytes = kGridColumns * kGridRows * 2;
@@ -14,8 +16,6 @@ inline constexpr int kGridBytes = kGridColumns * kGridRows * 2;
 // BIOS equipment word bits 4-5 = 11: the initial video mode is 80x25 monochrome.
 inline constexpr uint16_t kEquipmentMonochrome = 0x0030;
 inline constexpr uint16_t kEquipmentColour80 = 0x0020;
-// The BIOS key word a backend returns once input has ended for good (see keyWord below).
-inline constexpr uint16_t kKeyWordEndOfInput = 0xFFFF;
 
 // What waitKeyOrReady found.
 inline constexpr int kWaitTimedOut = 0;
@@ -30,8 +30,8 @@ struct MachineBackend {
   // Waits up to timeoutMs (negative: without limit) for a key; true when one is waiting.
   bool (*keyWaiting)(void* context, int timeoutMs) = nullptr;
   // Removes and returns the waiting key as a BIOS key word (scan code << 8 | character), or
-  // kKeyWordEndOfInput when the input has ended (end of file, hang-up).
-  uint16_t (*takeKey)(void* context) = nullptr;
+  // KeyWordEndOfInput when the input has ended (end of file, hang-up).
+  KeyWord (*takeKey)(void* context) = nullptr;
   // Monotonic time in microseconds.
   uint64_t (*microseconds)(void* context) = nullptr;
   // Waits up to timeoutMs for a key or for fd (none when negative) to be ready for events
@@ -89,7 +89,7 @@ uint32_t biosTickCount();
 bool biosKeyWaiting();
 // Interrupt 16h service 00h: shows the frame, then blocks without using the CPU until a key
 // arrives and returns its key word. When input has ended the program ends here, cleanly.
-uint16_t biosReadKey();
+KeyWord biosReadKey();
 
 // Waits up to timeoutMs for a key or for fd to be ready for events, whichever comes first,
 // without showing the frame; a key stays waiting. Returns kWaitKey, kWaitReady or kWaitTimedOut.

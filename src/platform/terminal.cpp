@@ -256,10 +256,10 @@ int terminalWaitKeyOrReady(void*, int fd, short events, int timeoutMs) {
   return waitKeyOr(fd, events, timeoutMs);
 }
 
-uint16_t terminalTakeKey(void* context) {
+KeyWord terminalTakeKey(void* context) {
   if (!keyReady()) terminalKeyWaiting(context, -1);
-  if (term.decoder.keys.empty()) return kKeyWordEndOfInput;
-  uint16_t word = term.decoder.keys.front();
+  if (term.decoder.keys.empty()) return KeyWordEndOfInput;
+  KeyWord word = term.decoder.keys.front();
   term.decoder.keys.pop_front();
   return word;
 }

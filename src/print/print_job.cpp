@@ -5,6 +5,7 @@
 
 #include "input/keyboard.h"
 #include "print/printer.h"
+#include "print/printer_error.h"
 #include "screen/video.h"
 #include "screen/writing.h"
 #include "ui/message_box.h"
@@ -51,7 +52,7 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kBlink = 0x80;
 constexpr int kValueColumn = 20;  // the length of "Printer port :" plus 6
 // The failed-command box: red, with room for the prompt, like the other failure boxes.
-constexpr uint8_t kReportStyle = 0x21;
+constexpr uint8_t kReportStyle = MsgPromptRoom | MsgRed;
 constexpr int kReportMargin = 4;
 constexpr size_t kReportTextCells = 64;
 
@@ -195,8 +196,8 @@ void sendPostScriptLine(int port, const TextLine* line) {
 }
 
 void drawValues() {
-  writeText(kValueColumn, 2, 0x0F, kPortNames[printPort % kPrinterPortCount]);
-  writeTextf(kValueColumn, 3, 0x0F, "%c", postScriptOutput ? 'Y' : 'N');
+  writeText(kValueColumn, 2, kWhiteOnBlack, kPortNames[printPort % kPrinterPortCount]);
+  writeTextf(kValueColumn, 3, kWhiteOnBlack, "%c", postScriptOutput ? 'Y' : 'N');
 }
 
 // Runs the two dialog fields; false after Esc.

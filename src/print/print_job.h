@@ -13,10 +13,18 @@
 extern uint8_t printPort;
 extern uint8_t postScriptOutput;
 
-inline constexpr WindowSpec printSettingsWindowSpec = {20, 5, 40, 8, 0x2107, 0x07, ' ', 3};
-// The colours printEntry gives the dialog on a colour display: shadow, animated, frame 0x1E.
-inline constexpr uint16_t kPrintSettingsColourFlags = 0x201E;
-inline constexpr uint8_t kPrintSettingsColourText = 0x17;
+inline constexpr WindowSpec printSettingsWindowSpec = {
+    .column = 20,
+    .row = 5,
+    .width = 40,
+    .height = 8,
+    .flags = WinShadow | WinNoAnimation | kGreyOnBlack,
+    .textAttr = kGreyOnBlack,
+    .fillChar = ' ',
+    .style = FrameStyleSingle};
+// The colours printEntry gives the dialog on a colour display: shadow, animated.
+inline constexpr uint16_t kPrintSettingsColourFlags = WinShadow | kYellowOnBlue;
+inline constexpr uint8_t kPrintSettingsColourText = kGreyOnBlue;
 
 inline constexpr int psPageLines = 66;
 inline constexpr char psFontName[] = "Courier";

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "print/printer_error.h"
+
 PrinterSettings printerPorts[kPrinterPortCount];
 
 namespace {
@@ -68,11 +70,7 @@ void endPage(int port, PrinterSettings& s, uint8_t c) {
 
 // Esc while the port waited cancels as the dialog's Esc does; anything else asks the reader.
 void handleFailure(int port, PrinterSettings& s, uint8_t status) {
-  if (status & PrinterCancelKey) {
-    s.cancelled = 1;
-  } else {
-    printerError(port, status);
-  }
+  if ((status & PrinterCancelKey) || printerError(port, status)) s.cancelled = 1;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "platform/printer_port.h"
@@ -62,11 +61,3 @@ PrinterJobOutcome endJob(int port);
 // Installs newSettings (when not null) as the port's settings, keeping its printColumn,
 // printLine, cancelled and outputStream; then copies the port's settings into out (when not null).
 void exchangePrinterSettings(PrinterSettings* out, int port, const PrinterSettings* newSettings);
-
-// The printer-error dialog: any key retries, Esc cancels the rest of the job. Under the reason
-// a line says where the port's output goes and what went wrong there.
-void printerError(int port, uint8_t status);
-
-// UTF-8 text as CP437 for the screen, at most cells characters: characters CP437 lacks become
-// "?", control characters are left out.
-std::string screenText(std::string_view utf8, size_t cells);

@@ -1,17 +1,19 @@
+#include "print/printer_error.h"
+
 #include <algorithm>
 #include <string>
 
 #include "input/keyboard.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "print/printer.h"
+#include "platform/printer_port.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
 
 namespace {
 
-// Frame attribute 0x0F, animated, no shadow.
-constexpr uint16_t kErrorWindowFlags = 0x000F;
+// Animated, no shadow.
+constexpr uint16_t kErrorWindowFlags = kWhiteOnBlack;
 constexpr int kErrorWindowWidth = 40;
 constexpr int kErrorWindowHeight = 10;
 // The frame and a space on either side of the widest line.
@@ -59,8 +61,8 @@ std::string screenText(std::string_view utf8, size_t cells) {
   return out;
 }
 
-void printerError(int port, uint8_t status) {
-  if (port < 0 || port >= kPrinterPortCount) return;
+int printerError(int port, uint8_t status) {
+  if (port < 0 || port >= kPrinterPortCount) return 0;
   std::string problem = problemLine(port);
   // Wider than the usual box only when the problem line needs it, and centred still.
   int width = std::max(kErrorWindowWidth, static_cast<int>(problem.size()) + kLineMargin);
@@ -72,6 +74,7 @@ void printerError(int port, uint8_t status) {
   writeText(1, 6, normalAttr | AlignCentre, "Correct then press a key");
   writeText(1, 7, normalAttr | AlignCentre, "or hit <ESC> to cancel print");
   while (pollKey()) readKey();
-  if (readKey() == KeyEsc) printerPorts[port].cancelled = 1;
+  bool cancelled = readKey() == KeyEsc;
   closeWindow();
+  return cancelled ? 1 : 0;
 }

@@ -3,15 +3,14 @@
 #include "input/keyboard.h"
 #include "platform/machine.h"
 
-uint16_t videoSegment = kMonoSegment;
 uint16_t screenColumns = 80;
 uint16_t screenRows = 25;
 uint16_t defaultFillChar = 0x20;
-uint16_t defaultWindowAttr = 0x07;
-uint16_t normalAttr = 0x07;
-uint16_t brightAttr = 0x0F;
-uint16_t inverseAttr = 0x70;
-uint16_t currentAttr = 0x07;
+uint16_t defaultWindowAttr = kGreyOnBlack;
+uint16_t normalAttr = kGreyOnBlack;
+uint16_t brightAttr = kWhiteOnBlack;
+uint16_t inverseAttr = kBlackOnGrey;
+uint16_t currentAttr = kGreyOnBlack;
 uint16_t delayCount = 1000;
 uint16_t monoDisplay = 0;
 uint16_t savedCursorShape = 0;
@@ -29,31 +28,24 @@ Window* rootWindow() {
 
 void initScreen() {
   screenColumns = 80;
-  currentAttr = 0x07;
+  currentAttr = kGreyOnBlack;
   root = Window{};
   root.width = static_cast<int16_t>(screenColumns);
   root.height = static_cast<int16_t>(screenRows);
-  root.textAttr = 0x07;
+  root.textAttr = kGreyOnBlack;
   root.fillChar = ' ';
   root.rightLimit = 80;
   currentWindow = &root;
 
-  if ((biosEquipmentWord() & 0x30) == 0x30) {
-    videoSegment = kMonoSegment;
-    monoDisplay = 1;
-  } else {
-    videoSegment = kColourSegment;
-    monoDisplay = biosVideoMode() == 2 ? 1 : 0;
-  }
+  // A monochrome adapter, or a colour one in its black-and-white mode.
+  bool monoAdapter = (biosEquipmentWord() & kEquipmentMonochrome) == kEquipmentMonochrome;
+  monoDisplay = monoAdapter || biosVideoMode() == 2 ? 1 : 0;
   screenColumns = biosColumnsWord();
 
   if (const char* mode = environmentValue("MMMODE"); mode && *mode) {
+    // M also chose the monochrome adapter's buffer; the grid is the same for both.
     uint16_t letter = upperChar(static_cast<uint8_t>(*mode));
-    if (letter == 'B') monoDisplay = 1;
-    if (letter == 'M') {
-      monoDisplay = 1;
-      videoSegment = kMonoSegment;
-    }
+    if (letter == 'B' || letter == 'M') monoDisplay = 1;
   }
   calibrateDelay();
   savedCursorShape = biosCursorShape();

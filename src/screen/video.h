@@ -5,6 +5,18 @@
 
 struct FrameStyle;
 
+// The text attributes (background << 4 | foreground; grey is light grey) that recur in the
+// templates, the colour roles and the colour set-up.
+inline constexpr uint8_t kGreyOnBlack = 0x07;
+inline constexpr uint8_t kWhiteOnBlack = 0x0F;
+inline constexpr uint8_t kBlackOnGrey = 0x70;
+inline constexpr uint8_t kGreyOnBlue = 0x17;
+inline constexpr uint8_t kYellowOnBlue = 0x1E;
+inline constexpr uint8_t kGreyOnRed = 0x47;
+inline constexpr uint8_t kYellowOnRed = 0x4E;
+inline constexpr uint8_t kBlueOnGrey = 0x71;
+inline constexpr uint8_t kYellowOnGrey = 0x7E;
+
 // One window of the stack. left and top name the frame while the window opens and closes and the
 // first interior cell while it is open; the root window covers the screen and is never closed.
 struct Window {
@@ -18,7 +30,7 @@ struct Window {
   uint16_t savedColumn = 0;       // cursor (1-based) when the window was opened
   uint16_t savedRow = 0;
   uint16_t flags = 0;  // low byte: frame attribute; high bits: Win* options
-  uint8_t textAttr = 0x07;
+  uint8_t textAttr = kGreyOnBlack;
   uint8_t fillChar = ' ';
   const FrameStyle* frameStyle = nullptr;
   uint16_t rightLimit = 80;  // 1-based column where text writes stop
@@ -39,10 +51,6 @@ inline constexpr uint16_t AlignRight = 0x0200;
 inline constexpr uint16_t AlignCentre = 0x0400;
 inline constexpr uint16_t KeepBackground = 0x1000;
 
-inline constexpr uint16_t kColourSegment = 0xB800;
-inline constexpr uint16_t kMonoSegment = 0xB000;
-
-extern uint16_t videoSegment;
 extern uint16_t screenColumns;
 extern uint16_t screenRows;
 extern uint16_t defaultFillChar;

@@ -17,7 +17,7 @@ const FrameStyle frameStyles[kFrameStyleCount] = {
 
 namespace {
 
-int selectedStyle = 0;
+int selectedStyle = FrameStyleDoubleTop;
 
 // The rectangle saveUnder copies: the window, plus one column on the left and one row at the
 // bottom when it has a shadow. Text in a WinFullRight window may run on past the right border to
@@ -37,7 +37,7 @@ SavedArea savedAreaOf(const Window& w) {
 }
 
 uint8_t windowFillAttr(const Window& w) {
-  return w.textAttr ? w.textAttr : 0x07;
+  return w.textAttr ? w.textAttr : kGreyOnBlack;
 }
 
 // Cuts a size to what the screen can show: at least a frame, at most the whole screen.
@@ -87,7 +87,7 @@ Window* pushWindow() {
 
 void drawShadow(Window& w) {
   uint8_t attr = w.textAttr;
-  w.textAttr = 0x07;
+  w.textAttr = kGreyOnBlack;
   fillRect(w.left - 1, w.top + 1, w.width, w.height, ' ');
   w.textAttr = attr;
 }
@@ -188,7 +188,7 @@ void closeAllWindows() {
 
 void restoreScreen() {
   closeAllWindows();
-  currentWindow->textAttr = 0x07;
+  currentWindow->textAttr = kGreyOnBlack;
   clearScreen();
 }
 

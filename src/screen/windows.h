@@ -19,9 +19,14 @@ struct FrameStyle {
   uint8_t left;
 };
 
+// The frame styles by number, their index into frameStyles.
+inline constexpr uint8_t FrameStyleDoubleTop = 0;  // double horizontal, single vertical lines
+inline constexpr uint8_t FrameStyleDouble = 1;
+inline constexpr uint8_t FrameStyleBlock = 2;  // half blocks
+inline constexpr uint8_t FrameStyleSingle = 3;
+inline constexpr uint8_t FrameStyleDots = 4;
+inline constexpr uint8_t FrameStyleBlank = 5;  // spaces
 inline constexpr int kFrameStyleCount = 6;
-// 0 double horizontal and single vertical lines, 1 double lines, 2 half blocks, 3 single lines,
-// 4 small dots, 5 spaces.
 extern const FrameStyle frameStyles[kFrameStyleCount];
 
 // A constant window template; callers copy it and adjust fields before opening.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "list/item_list.h"
+#include "screen/video.h"
 
 // One line: a StoreInline node of TextView::lines, allocated with room for exactly its text.
 // Walk the lines from firstLine(view) through next.
@@ -32,11 +33,8 @@ struct TextView {
   int16_t lastColumn = 73;     // width - 1
   int16_t height = 20;         // rows
   int16_t wrapLength = 150;    // typing into a line this long wraps it
-  int16_t maxLines = 0;        // always 0: no limit
-  int32_t maxChars = 0;        // always 0: no limit
-  uint8_t attribute = 0x07;
+  uint8_t attribute = kGreyOnBlack;
   uint8_t insertMode = 0;  // 1 insert, 0 overwrite
-  uint8_t options = 0;     // always 0: the text comes from memory
   uint8_t tabSize = 4;     // 0 is taken as 4
   int32_t markLine = 0;    // 0: no mark
   int32_t markColumn = 0;

@@ -1,9 +1,18 @@
-// selfdoc, the author's tool: build, view, dump and extract compiled documents.
+// selfdoc, the author's tool. Its commands, dispatched by kCommands:
+//   build    compiles a source (the source format or Markdown) into a document, by default with
+//            the viewer in front of it
+//   view     shows the document in a file with the viewer's own code
+//   dump     prints a document's header and entry records as a table
+//   extract  turns a document back into its source
+//   export   writes a document as plain text, one HTML page or Markdown
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,17 +23,19 @@
 #include "app/plain_text.h"
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
-#include "compiler/document_file.h"
-#include "compiler/document_writer.h"
 #include "compiler/extract.h"
-#include "compiler/files.h"
-#include "compiler/html_page.h"
-#include "compiler/markdown.h"
-#include "compiler/markdown_text.h"
-#include "compiler/outline.h"
 #include "compiler/source.h"
 #include "doc/format.h"
 #include "doc/version.h"
+#include "export/dump.h"
+#include "export/html_page.h"
+#include "export/markdown_text.h"
+#include "export/outline.h"
+#include "files/document_file.h"
+#include "files/document_writer.h"
+#include "files/output_file.h"
+#include "files/viewer_image.h"
+#include "markdown/converter.h"
 
 namespace {
 
@@ -80,9 +91,10 @@ constexpr const char* kViewHelp =
     "usage: selfdoc view FILE [S]\n"
     "\n"
     "Shows the document attached to FILE (a file made by selfdoc build, a DOS program with a\n"
-    "document behind it, or a bare compiled document) exactly as the file itself would.\n"
-    "A second argument whose first letter (after one - or /) is S selects overlay mode: the\n"
-    "viewer draws over the screen as it is and leaves it so.\n";
+    "document behind it, or a bare compiled document) exactly as the file itself would; a\n"
+    "FILE that carries none is an error. A second argument whose first letter (after one -\n"
+    "or /) is S selects overlay mode: the viewer draws over the screen as it is and leaves\n"
+    "it so.\n";
 
 constexpr const char* kDumpHelp =
     "usage: selfdoc dump FILE\n"
@@ -111,8 +123,11 @@ constexpr const char* kExportHelp =
     "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
     "              standard output)\n";
 
+enum class ExportForm { Text, Html, Markdown };
+
 struct Arguments {
   std::vector<std::string> positional;
+  const char* argv0 = nullptr;  // where the tool itself lies, for the stub beside it
   std::string output;
   std::string stub;
   std::string target;
@@ -121,6 +136,8 @@ struct Arguments {
   bool strict = false;
   std::string from;
   std::optional<int> width;
+  ExportForm form = ExportForm::Text;
+  int formsNamed = 0;  // export takes exactly one
   bool help = false;
 };
 
@@ -132,9 +149,13 @@ class UsageError : public ToolError {
       : ToolError(std::move(file), std::move(message)) {}
 };
 
-// Every diagnostic leaves through here.
+// Every diagnostic leaves through here, coloured when standard error is a terminal that shows
+// colour.
 void report(const Diagnostic& diagnostic) {
-  std::fprintf(stderr, "selfdoc: %s\n", formatDiagnostic(diagnostic).c_str());
+  static const bool colour =
+      colourDiagnostics(isatty(STDERR_FILENO) != 0, std::getenv("TERM"), std::getenv("NO_COLOR"));
+  std::string line = formatDiagnostic(diagnostic, "selfdoc", colour) + "\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 void report(const Diagnostics& diagnostics) {
@@ -156,14 +177,6 @@ auto reportingWarnings(Step step) {
   }
 }
 
-// Options a command accepts: -o; --doc-only, --stub, --target, --transliterate, --strict, --from,
-// --width (stub); anyDash takes other "-" words as arguments (the viewer's switch may be -S).
-struct Accepts {
-  bool output = false;
-  bool stub = false;
-  bool anyDash = false;
-};
-
 int widthValue(const std::string& text) {
   int width = 0;
   for (char ch : text) {
@@ -179,40 +192,97 @@ int widthValue(const std::string& text) {
   return width;
 }
 
-Arguments parseArguments(int argc, char** argv, Accepts accepts) {
+// What each option sets; value is the word after an option that takes one, else empty.
+void takeOutput(Arguments& args, const std::string& value) {
+  args.output = value;
+}
+void takeStub(Arguments& args, const std::string& value) {
+  args.stub = value;
+}
+void takeTarget(Arguments& args, const std::string& value) {
+  if (!findTarget(value))
+    throw UsageError("unknown target " + value + " (the targets: " + targetNames() + ")");
+  args.target = value;
+}
+void takeDocOnly(Arguments& args, const std::string&) {
+  args.docOnly = true;
+}
+void takeTransliterate(Arguments& args, const std::string&) {
+  args.transliterate = true;
+}
+void takeStrict(Arguments& args, const std::string&) {
+  args.strict = true;
+}
+void takeFrom(Arguments& args, const std::string& value) {
+  if (value != "markdown" && value != "sdoc")
+    throw UsageError("--from takes markdown or sdoc, not " + value);
+  args.from = value;
+}
+void takeWidth(Arguments& args, const std::string& value) {
+  args.width = widthValue(value);
+}
+template <ExportForm form>
+void takeForm(Arguments& args, const std::string&) {
+  args.form = form;
+  ++args.formsNamed;
+}
+
+// Every option of the commands: its name, another spelling, whether the word after it is its
+// value, and what it sets.
+struct Option {
+  std::string_view name;
+  std::string_view alias;
+  bool takesValue;
+  void (*take)(Arguments& args, const std::string& value);
+};
+
+constexpr Option kOptions[] = {
+    {"-o", "--output", true, takeOutput},
+    {"--stub", {}, true, takeStub},
+    {"--target", {}, true, takeTarget},
+    {"--doc-only", {}, false, takeDocOnly},
+    {"--transliterate", {}, false, takeTransliterate},
+    {"--strict", {}, false, takeStrict},
+    {"--from", {}, true, takeFrom},
+    {"--width", {}, true, takeWidth},
+    {"--text", {}, false, takeForm<ExportForm::Text>},
+    {"--html", {}, false, takeForm<ExportForm::Html>},
+    {"--markdown", {}, false, takeForm<ExportForm::Markdown>},
+};
+
+// What a command is: its name, the function that runs it, the options it takes (by name, from
+// kOptions), and its help. dashArguments takes other words that begin with "-" as arguments
+// (the viewer's switch may be -S); otherwise they are unknown options.
+struct Command {
+  std::string_view name;
+  int (*run)(const Arguments& args);
+  std::span<const std::string_view> options;
+  bool dashArguments;
+  const char* help;
+};
+
+// The option of that name or spelling among those the command takes; null for none.
+const Option* optionOf(const Command& command, std::string_view word) {
+  for (std::string_view name : command.options)
+    for (const Option& option : kOptions)
+      if (option.name == name && (word == option.name || word == option.alias)) return &option;
+  return nullptr;
+}
+
+Arguments parseArguments(int argc, char** argv, const Command& command) {
   Arguments args;
   for (int i = 0; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&] {
-      if (i + 1 >= argc) throw UsageError(std::string(a) + " needs a value");
-      return std::string(argv[++i]);
-    };
-    if (a == "--help" || a == "-h") {
+    std::string_view word = argv[i];
+    if (word == "--help" || word == "-h") {
       args.help = true;
-    } else if (accepts.output && (a == "-o" || a == "--output")) {
-      args.output = value();
-    } else if (accepts.stub && a == "--stub") {
-      args.stub = value();
-    } else if (accepts.stub && a == "--target") {
-      args.target = value();
-      if (!findTarget(args.target))
-        throw UsageError("unknown target " + args.target + " (the targets: " + targetNames() + ")");
-    } else if (accepts.stub && a == "--doc-only") {
-      args.docOnly = true;
-    } else if (accepts.stub && a == "--transliterate") {
-      args.transliterate = true;
-    } else if (accepts.stub && a == "--strict") {
-      args.strict = true;
-    } else if (accepts.stub && a == "--from") {
-      args.from = value();
-      if (args.from != "markdown" && args.from != "sdoc")
-        throw UsageError("--from takes markdown or sdoc, not " + args.from);
-    } else if (accepts.stub && a == "--width") {
-      args.width = widthValue(value());
-    } else if (a.size() > 1 && a[0] == '-' && !accepts.anyDash) {
-      throw UsageError("unknown option " + std::string(a));
+    } else if (const Option* option = optionOf(command, word)) {
+      if (option->takesValue && i + 1 >= argc)
+        throw UsageError(std::string(word) + " needs a value");
+      option->take(args, option->takesValue ? std::string(argv[++i]) : std::string());
+    } else if (word.size() > 1 && word[0] == '-' && !command.dashArguments) {
+      throw UsageError("unknown option " + std::string(word));
     } else {
-      args.positional.emplace_back(a);
+      args.positional.emplace_back(word);
     }
   }
   return args;
@@ -236,13 +306,13 @@ std::string viewerStub(const std::string& path, const std::string& target) {
 }
 
 // The viewer's path: --stub, else the one for --target or for this machine.
-std::string stubPathFor(const Arguments& args, const char* argv0) {
+std::string stubPathFor(const Arguments& args) {
   if (!args.stub.empty()) return args.stub;
-  if (!args.target.empty()) return stubBesideProgram(argv0, args.target);
+  if (!args.target.empty()) return stubBesideProgram(args.argv0, args.target);
   const ViewerTarget* machine = machineTarget();
   if (!machine)
     throw UsageError("this machine has no selfdoc viewer: give --target " + targetNames());
-  return stubBesideProgram(argv0, machine->name);
+  return stubBesideProgram(args.argv0, machine->name);
 }
 
 // The one place the front end is chosen: --from, else the source's extension.
@@ -287,11 +357,11 @@ struct BuildOutput {
   }
 };
 
-int build(const Arguments& args, const char* argv0) {
+int build(const Arguments& args) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  std::string stubPath = args.docOnly ? std::string() : stubPathFor(args, argv0);
+  std::string stubPath = args.docOnly ? std::string() : stubPathFor(args);
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
   if (markdownInput(path, args)) {
@@ -320,14 +390,20 @@ int build(const Arguments& args, const char* argv0) {
   return 0;
 }
 
+// Opens the document in path for the viewer's code (view and export), or throws why not.
+void openForViewer(const std::string& path) {
+  int found = openDocumentQuietly(path.c_str());
+  if (found == 0) throw systemError(path);
+  if (found != 1) throw ToolError(path, std::string(kNoDocumentInFile));
+}
+
 int view(const Arguments& args) {
   if (args.positional.empty() || args.positional.size() > 2)
     throw UsageError("view takes FILE and an optional S");
-  const std::string& path = args.positional[0];
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw systemError(path);
-  std::fclose(file);
-  return runViewer(path.c_str(), args.positional.size() > 1 ? args.positional[1].c_str() : nullptr);
+  openForViewer(args.positional[0]);
+  int status = showDocument(args.positional.size() > 1 ? args.positional[1].c_str() : nullptr);
+  if (status == kNoKeyTerminal) throw ToolError({}, kNoKeyTerminalMessage);
+  return status;
 }
 
 LoadedDocument loadForTool(std::string_view command, const Arguments& args) {
@@ -405,41 +481,20 @@ Outline readOutline() {
   return std::move(reader.outline);
 }
 
-enum class ExportForm { Text, Html, Markdown };
-
-// The one form named among the words; the others stay.
-ExportForm takeExportForm(std::vector<std::string>& words) {
-  constexpr std::pair<std::string_view, ExportForm> kForms[] = {
-      {"--text", ExportForm::Text},
-      {"--html", ExportForm::Html},
-      {"--markdown", ExportForm::Markdown}};
-  std::optional<ExportForm> form;
-  size_t named = 0;
-  for (const auto& [option, value] : kForms) {
-    size_t count = std::erase(words, option);
-    if (count > 0) form = value;
-    named += count;
-  }
-  if (named != 1) throw UsageError("export needs one of --text, --html and --markdown");
-  return *form;
-}
-
 // The plain text comes from the viewer's own code, so it is the text a document piped into a
-// file gives; the other forms are made from the same walk through the menus.
-int exportDocument(Arguments args) {
-  ExportForm form = takeExportForm(args.positional);
-  for (const std::string& word : args.positional)
-    if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
-  bool toFile = !args.output.empty() && args.output != "-";
-  if (toFile && args.positional.size() == 1)
-    refuseOverwriting(args.output, "document", args.positional[0]);
-  loadForTool("export", args);
+// file gives; the other forms are made from the same walk through the menus. The document is
+// read once, by that code.
+int exportDocument(const Arguments& args) {
+  if (args.formsNamed != 1) throw UsageError("export needs one of --text, --html and --markdown");
+  if (args.positional.size() != 1) throw UsageError("export takes one FILE");
   const std::string& path = args.positional[0];
-  if (!openDocument(path.c_str())) throw ToolError(path, "no document in the file");
+  bool toFile = !args.output.empty() && args.output != "-";
+  if (toFile) refuseOverwriting(args.output, "document", path);
+  openForViewer(path);
   std::string text;
-  if (form == ExportForm::Text)
+  if (args.form == ExportForm::Text)
     writePlainText({appendToString, &text});
-  else if (form == ExportForm::Html)
+  else if (args.form == ExportForm::Html)
     text = htmlPage(readOutline());
   else
     text = markdownText(readOutline());
@@ -453,28 +508,30 @@ int exportDocument(Arguments args) {
   return 0;
 }
 
-struct Command {
-  const char* name;
-  const char* help;
-  Accepts accepts;
+constexpr std::string_view kBuildOptions[] = {
+    "-o", "--doc-only", "--stub", "--target", "--from", "--width", "--transliterate", "--strict"};
+constexpr std::string_view kExtractOptions[] = {"-o"};
+constexpr std::string_view kExportOptions[] = {"-o", "--text", "--html", "--markdown"};
+
+constexpr Command kCommands[] = {
+    {"build", build, kBuildOptions, false, kBuildHelp},
+    {"view", view, {}, true, kViewHelp},
+    {"dump", dump, {}, false, kDumpHelp},
+    {"extract", extract, kExtractOptions, false, kExtractHelp},
+    {"export", exportDocument, kExportOptions, false, kExportHelp},
 };
 
-constexpr Command kCommands[] = {{"build", kBuildHelp, {true, true}},
-                                 {"view", kViewHelp, {false, false, true}},
-                                 {"dump", kDumpHelp, {}},
-                                 {"extract", kExtractHelp, {true, false}},
-                                 {"export", kExportHelp, {true, false, true}}};
-
-int runCommand(const Command& command, int argc, char** argv, const char* argv0) {
-  Arguments args = parseArguments(argc, argv, command.accepts);
-  if (args.help) return std::fputs(command.help, stdout), 0;
-  std::string_view name = command.name;
-  if (name == "build") return build(args, argv0);
-  if (name == "view") return view(args);
-  if (name == "dump") return dump(args);
-  if (name == "export") return exportDocument(args);
-  return extract(args);
+// Every option a command names is one of kOptions.
+consteval bool optionsKnown() {
+  for (const Command& command : kCommands)
+    for (std::string_view name : command.options) {
+      bool known = false;
+      for (const Option& option : kOptions) known = known || option.name == name;
+      if (!known) return false;
+    }
+  return true;
 }
+static_assert(optionsKnown(), "a command names an option kOptions lacks");
 
 // The command named first, null for none.
 const Command* findCommand(std::string_view first) {
@@ -497,11 +554,16 @@ int main(int argc, char** argv) {
   const Command* command = findCommand(first);
   try {
     if (!command) throw UsageError("unknown command " + std::string(first));
-    return runCommand(*command, argc - 2, argv + 2, argv[0]);
+    Arguments args = parseArguments(argc - 2, argv + 2, *command);
+    if (args.help) return std::fputs(command->help, stdout), 0;
+    args.argv0 = argv[0];
+    return command->run(args);
   } catch (const UsageError& error) {
-    report(error.diagnostic());
-    std::fprintf(stderr, "Try 'selfdoc %s--help'.\n",
-                 command ? (std::string(command->name) + " ").c_str() : "");
+    // The pointer to the help is part of the error, so that the error is the last line.
+    Diagnostic diagnostic = error.diagnostic();
+    diagnostic.message +=
+        "; see 'selfdoc " + (command ? std::string(command->name) + " " : "") + "--help'";
+    report(diagnostic);
     return kBadUsage;
   } catch (const ToolError& error) {
     report(error.diagnostic());

@@ -8,7 +8,7 @@
 #include "screen/writing.h"
 
 uint8_t fieldInsertMode = 1;
-uint8_t fieldDoneAttr = 0x07;
+uint8_t fieldDoneAttr = kGreyOnBlack;
 
 namespace {
 

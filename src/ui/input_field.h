@@ -28,7 +28,6 @@ struct FieldSpec {
   uint8_t cursor = 0;    // 0 to length
   uint8_t editAttr = 0;  // 0: brightAttr
   uint8_t doneAttr = 0;  // end marks and the text after editing; 0: fieldDoneAttr
-  uint16_t reserved = 0;
   uint16_t typeFlags = 0;
   uint16_t editFlags = 0;
   FieldConverter converter = nullptr;  // null: convertField

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -38,7 +39,7 @@ struct MenuState {
 
 void drawRow(const MenuState& m, ItemNode* node, int index, uint16_t flags, uint8_t attr) {
   MenuSpec& s = *m.layout;
-  const char* text = s.drawItem(s.list, node, flags);
+  const char* text = s.drawItem(s.list, node, flags, s.context);
   if (text) writeTextClipped(s.column, s.row + index, attr, text, m.width);
 }
 
@@ -125,7 +126,7 @@ void callHandler(MenuState& m, KeyCode key) {
     m.index = 0;
   }
   reanchor(m);
-  m.pending = result >= 2 && result <= 0xFFFF ? result : 0;
+  m.pending = result >= 2 && result <= std::numeric_limits<KeyCode>::max() ? result : 0;
 }
 
 // One key; true when the menu ends.
@@ -147,7 +148,7 @@ bool dispatch(MenuState& m, KeyCode key) {
       move(m, m.rows - 1);
       return false;
     case KeyEsc:
-    case 0xFFFF:
+    case MenuCancelKey:
       s.resultKey = KeyEsc;
       return true;
     case 0:

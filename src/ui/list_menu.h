@@ -14,10 +14,15 @@ inline constexpr uint16_t DrawSelected = 0x20;
 inline constexpr uint16_t DrawFirstRow = 0x40;
 inline constexpr uint16_t DrawLastRow = 0x80;
 
+// A key handler's result that ends the menu as Esc does: -1 taken as a 16-bit key, which no key
+// of the keyboard gives.
+inline constexpr KeyCode MenuCancelKey = 0xFFFF;
+
 struct MenuSpec;
 
 // The text of one row: a NUL-terminated, possibly marked-up string valid until the next call.
-using MenuDrawItem = const char* (*)(ItemList* list, ItemNode* node, uint16_t flags);
+// context is the menu's MenuSpec::context.
+using MenuDrawItem = const char* (*)(ItemList* list, ItemNode* node, uint16_t flags, void* context);
 // Called with the key, the window row of the bar, the menu and the current node, which it may
 // replace by another node of the list. A result of 2 or more is then processed as if typed.
 using MenuKeyHandler = int (*)(KeyCode key, int row, MenuSpec* layout, ItemNode** current);
@@ -32,13 +37,11 @@ struct MenuSpec {
   int16_t rows = 0;                // visible rows
   uint16_t resultKey = 0;          // on return: 13 accepted, 27 cancelled
   void* resultValue = nullptr;     // on return: the accepted node's payload, or null
-  uint16_t edgeExits = 0;
-  uint16_t idleSeconds = 0;
-  uint16_t options = 0;
-  uint16_t reserved = 0;
-  uint8_t itemAttr = 0;     // 0: normalAttr
-  uint8_t barAttr = 0;      // 0: inverseAttr
-  void* context = nullptr;  // the caller's own data for its callbacks; the menu never reads it
+  uint8_t itemAttr = 0;            // 0: normalAttr
+  uint8_t barAttr = 0;             // 0: inverseAttr
+  // The caller's own data for its callbacks: drawItem gets it, onKey finds it in the spec it
+  // gets. The menu itself never reads it.
+  void* context = nullptr;
 };
 
 // Runs the menu until Enter is accepted or Esc cancels; returns resultKey. Rows and width are cut

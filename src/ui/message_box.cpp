@@ -10,7 +10,14 @@
 #include "screen/video.h"
 #include "screen/writing.h"
 
-WindowSpec messageWindowSpec = {1, 1, 10, 5, 0x0007, 0x07, ' ', 1};
+WindowSpec messageWindowSpec = {.column = 1,
+                                .row = 1,
+                                .width = 10,
+                                .height = 5,
+                                .flags = kGreyOnBlack,
+                                .textAttr = kGreyOnBlack,
+                                .fillChar = ' ',
+                                .style = FrameStyleDouble};
 
 namespace {
 
@@ -21,10 +28,10 @@ struct ColourScheme {
   uint8_t textAttr;
 };
 
-// Scheme 1, red, is the one the viewer's boxes use; others keep the box's colours.
+// The red scheme is the one the viewer's boxes use; others keep the box's colours.
 bool schemeColours(int scheme, ColourScheme* out) {
-  if (scheme != 1) return false;
-  *out = {0x204E, 0x47};
+  if (scheme != MsgRed) return false;
+  *out = {WinShadow | kYellowOnRed, kGreyOnRed};
   return true;
 }
 

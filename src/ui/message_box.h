@@ -16,8 +16,9 @@ struct MessageLine {
 // In MessageLine::attribute: the text is not the box's to free.
 inline constexpr uint16_t MessageNotOwned = 0x4000;
 
-// showMessage styles: the low nibble is the colour scheme (1: red); the high nibble asks yes/no
+// showMessage styles: the low nibble is the colour scheme; the high nibble asks yes/no
 // (exactly 0x10) or waits for a key, 0x20 making room for the prompt.
+inline constexpr uint8_t MsgRed = 0x01;  // the one scheme with colours of its own
 inline constexpr uint8_t MsgAskYesNo = 0x10;
 inline constexpr uint8_t MsgPromptRoom = 0x20;
 

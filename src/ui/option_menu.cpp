@@ -7,11 +7,11 @@
 #include "screen/windows.h"
 #include "screen/writing.h"
 
-uint16_t optionMenuStyle = 0x0007;
+uint16_t optionMenuStyle = kGreyOnBlack;
 
 namespace {
 
-constexpr int kOptionFrameStyle = 3;
+constexpr int kOptionFrameStyle = FrameStyleSingle;
 
 void drawItem(const MenuItem& item, uint16_t attr) {
   writeText(item.column, item.row, attr, item.text ? item.text : "");

@@ -7,9 +7,8 @@
 #include "input/keyboard.h"
 
 struct MenuItem {
-  uint16_t column = 0;  // window column of the text; set by runOptionMenu
-  uint16_t row = 0;     // window row; set by runOptionMenu
-  uint16_t reserved = 0;
+  uint16_t column = 0;    // window column of the text; set by runOptionMenu
+  uint16_t row = 0;       // window row; set by runOptionMenu
   uint8_t hotLetter = 0;  // upper-case letter that chooses the item, and the menu's result then
   uint16_t value = 0;     // copied to the header's resultValue when chosen
   const char* text = nullptr;

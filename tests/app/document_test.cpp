@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -28,22 +29,32 @@ Opened openCapturing(const std::string& path) {
   return {result, testing::internal::GetCapturedStdout()};
 }
 
+// openDocumentQuietly tells the cases apart and says nothing; openDocument prints the message.
 TEST(OpenDocument, BytesBehindTheImageDecideWhatHappens) {
   const std::string doc = loaderDocument({{0, "text"}});
   struct Case {
     size_t behind;
     int result;
+    int quietResult;
     bool message;
-  } cases[] = {{0, 0, true},    {1, 0, true},    {15, 0, true},         {16, 0, false},
-               {131, 0, false}, {132, 1, false}, {doc.size(), 1, false}};
+  } cases[] = {{0, 0, kNoAttachedData, true},  {1, 0, kNoAttachedData, true},
+               {15, 0, kNoAttachedData, true}, {16, 0, kHeaderCut, false},
+               {131, 0, kHeaderCut, false},    {132, 1, 1, false},
+               {doc.size(), 1, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.behind);
     LoaderFile file(loaderDosImage(700, doc.substr(0, c.behind)));
     Opened o = openCapturing(file.path);
     EXPECT_EQ(o.result, c.result);
     EXPECT_EQ(o.output, c.message ? kMessage : "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(openDocumentQuietly(file.path.c_str()), c.quietResult);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(documentFile != nullptr, c.quietResult == 1);
     closeDocument();
   }
+  EXPECT_EQ(openDocumentQuietly("/nonexistent/selfdoc"), 0);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(OpenDocument, FindsTheDocumentBehindAFullLastPage) {

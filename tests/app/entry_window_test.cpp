@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/document.h"
+#include "compiler/source.h"
 #include "input/keyboard.h"
 #include "support/screen_text.h"
 #include "viewer_document.h"
@@ -62,6 +64,33 @@ TEST(EntryWindow, IsSizedToTheEntry) {
     EXPECT_EQ(s.character(c.left, c.bottom), 0xC0);
     EXPECT_EQ(s.character(c.right, c.bottom), 0xD9);
     EXPECT_EQ(s.character(c.left + 2, c.top + 1), 'l');
+  }
+}
+
+// The compiler warns of a text line exactly when the viewer cannot show it whole: for each record
+// width, as many cells of a long line as the window shows pass without a warning, one more not.
+TEST(EntryWindow, ShowsWhatTheCompilersWidthWarningLetsPass) {
+  auto warnsOfWidth = [](int width, int columns) {
+    Diagnostics warnings;
+    compileSource("@document D\n@topic T {width=" + std::to_string(width) + "}\n" +
+                      std::string(columns, 'x') + "\n",
+                  "", warnings);
+    return std::any_of(warnings.begin(), warnings.end(),
+                       [](const Diagnostic& w) { return contains(w.message, "columns wide"); });
+  };
+  for (int width : {0, 1, 20, 21, 22, 40, 73, 74, 75, 76, 200, kMaxWidth}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    Headless h;
+    startHeadlessScreen(h);
+    ViewerDocument doc({{"T", std::string(100, 'x'), 0, 0, 0, static_cast<int16_t>(width)}});
+    KeyLog log;
+    pushKey(h, KeyEsc);
+    showRecord(0);
+    const std::string& textRow = log.at(0).rows[12];  // the one line of a 3-row window
+    int shown = static_cast<int>(std::count(textRow.begin(), textRow.end(), 'x'));
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(warnsOfWidth(width, shown));
+    EXPECT_TRUE(warnsOfWidth(width, shown + 1));
   }
 }
 
@@ -275,7 +304,7 @@ TEST(EntryWindow, EditModeKeys) {
        "\x0c"
        "bcd ef",
        "second"},
-      {"F2 and Alt+X insert nothing", {KeyF2, 0x2D20}, "abcd ef", "second"},
+      {"F2 and Alt+X insert nothing", {KeyF2, keyCodeOf(KeyWordAltX)}, "abcd ef", "second"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

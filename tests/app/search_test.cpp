@@ -130,7 +130,7 @@ TEST(SearchKeys, F7FindsTheFirstEntryAndF8GoesOnThroughTheOthers) {
   pushText(h, "beta");
   // Alpha (one match), Gamma, the title-only entry, Twice (two matches), then the menu again.
   pushKeys(h, {KeyEnter, KeyF8, KeyF8, KeyF8, KeyF8, KeyF8, KeyEsc});
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_TRUE(h.keys.empty());
   size_t at = 0;
   for (const char* title : {"Alpha", "Gamma", "Title with beta", "Twice"}) {
@@ -151,7 +151,7 @@ TEST(SearchKeys, F7InTheWindowAsksAgain) {
   pushKey(h, KeyF7);
   pushText(h, "gamma");
   pushKeys(h, {KeyEnter, KeyF7, KeyEsc, KeyEsc});
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   size_t at = 0;
   EXPECT_TRUE(sawWindowTitled(log, "Gamma", 0, &at));
   // F7 in the window closed it and opened the prompt again, with the text in capitals.
@@ -261,7 +261,7 @@ TEST(SearchKeys, ASearchThatFindsNothingRingsTheBell) {
     Headless& h = search.h;
     for (KeyCode k : c.keys) pushKey(h, k);
     pushKey(h, KeyEsc);
-    topicsMenu(0, " Temas ");
+    topicsMenu(0, kTopicsMenuTitle);
     EXPECT_TRUE(h.keys.empty());
     EXPECT_EQ(h.bells, c.bells);
     EXPECT_EQ(currentWindow, rootWindow());

@@ -36,10 +36,10 @@ TEST(TopicsMenu, WindowFitsTheItems) {
     const char* title;
     Box box;
   } cases[] = {
-      // " Temas " (7) is longer than "Only" (4): 9 + 7 columns; one row.
-      {"one topic", {{"Only", "x"}}, " Temas ", {7, 4, 22, 6}},
-      {"a long item", {{"A rather longer topic title", "x"}}, " Temas ", {7, 4, 40, 6}},
-      {"eleven topics scroll in ten rows", topics(11), " Temas ", {7, 4, 21, 15}},
+      // kTopicsMenuTitle, " Temas " (7), is longer than "Only" (4): 9 + 7 columns; one row.
+      {"one topic", {{"Only", "x"}}, kTopicsMenuTitle, {7, 4, 22, 6}},
+      {"a long item", {{"A rather longer topic title", "x"}}, kTopicsMenuTitle, {7, 4, 40, 6}},
+      {"eleven topics scroll in ten rows", topics(11), kTopicsMenuTitle, {7, 4, 21, 15}},
       {"a long menu title", {{"Short", "x"}}, " A much longer title ", {7, 4, 36, 6}},
   };
   for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST(TopicsMenu, ScrollMarks) {
   KeyLog log;
   for (int i = 0; i < 10; ++i) pushKey(h, KeyDown);
   pushKey(h, KeyEsc);
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   // The marks are in the interior's first column (8), rows 5 and 14.
   EXPECT_EQ(log.at(0).character(8, 5), ' ');
   EXPECT_EQ(log.at(0).character(8, 14), 0x1F);
@@ -78,7 +78,7 @@ TEST(TopicsMenu, OneTopicHasNoScrollMarks) {
   ViewerDocument doc(std::vector<ViewerEntry>{{"Only", "x"}});
   KeyLog log;
   pushKey(h, KeyEsc);
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_EQ(log.at(0).character(8, 5), ' ');
   EXPECT_EQ(log.at(0).cells(10, 5, 4), "Only");
 }
@@ -90,7 +90,7 @@ TEST(TopicsMenu, TitlesAreCutAtFiftyInTheMenuOnly) {
   ViewerDocument doc({{title, "text", 0, 0, 0, 70}});
   KeyLog log;
   pushKeys(h, {KeyEnter, KeyEsc, KeyEsc});
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_EQ(log.at(0).cells(10, 5, 51), std::string(50, 'a') + " ");
   EXPECT_NE(log.at(1).text().find(title), std::string::npos) << log.at(1).text();
 }
@@ -104,7 +104,7 @@ TEST(TopicsMenu, SubmenusShiftRightAndDown) {
                       {"Empty submenu", "", 0, 0, 9}});
   KeyLog log;
   pushKeys(h, {KeyEnter, KeyEnter, KeyEsc, KeyEsc, KeyDown, KeyEnter, KeyEsc});
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_TRUE(h.keys.empty());
   // Top level at column 8, row 5 (1-based); "More" at 10, 6; "Deeper" at 12, 7.
   EXPECT_EQ(log.at(0).character(7, 4), 0xDA);
@@ -125,7 +125,7 @@ TEST(TopicsMenu, SubmenusThatLeadBackToThemselvesStopNesting) {
   ViewerDocument doc({{"Loop", "", 0, 0, 5}, {"Again", "", 0, 5, 5}});
   for (int i = 0; i < 200; ++i) pushKey(h, KeyEnter);
   h.escapesAfterScript = 70;
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_EQ(menuNesting, 0);
   EXPECT_EQ(currentWindow, rootWindow());
   EXPECT_LE(h.keysRead, 200 + 66);  // 64 submenus and the top level, each left with one Esc
@@ -137,7 +137,7 @@ TEST(TopicsMenu, EnterOpensTheEntryAndEscKeepsTheBar) {
   ViewerDocument doc(topics(3));
   KeyLog log;
   pushKeys(h, {KeyDown, KeyEnter, KeyEsc, KeyEsc});
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_NE(log.at(2).text().find("─ Topic 2 ─"), std::string::npos) << log.at(2).text();
   // Back in the menu the bar is still on the second topic (row 6).
   EXPECT_EQ(log.at(3).attribute(10, 6), 0x70);
@@ -149,7 +149,7 @@ TEST(TopicsMenu, NoEntriesShowsNothing) {
   startHeadlessScreen(h);
   ViewerDocument doc({{"Elsewhere", "x", 0, 4}});
   std::vector<uint8_t> before = gridSnapshot();
-  topicsMenu(0, " Temas ");
+  topicsMenu(0, kTopicsMenuTitle);
   EXPECT_EQ(h.keysRead, 0);
   EXPECT_EQ(gridSnapshot(), before);
 }

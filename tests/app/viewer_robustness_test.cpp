@@ -80,7 +80,7 @@ TEST(ViewerRobustness, RandomDocumentsAndKeysLeaveTheScreenAsItWas) {
     for (int i = 0; i < 80; ++i) pushKey(h, kKeys[pick(rng)]);
     // Esc leaves every window; y answers the question an edited window asks before it closes.
     for (int i = 0; i < 200; ++i) pushKeys(h, {KeyEsc, 'y'});
-    topicsMenu(0, " Temas ");
+    topicsMenu(0, kTopicsMenuTitle);
     EXPECT_EQ(currentWindow, rootWindow());
     EXPECT_EQ(menuNesting, 0);
     EXPECT_EQ(gridSnapshot(), before);

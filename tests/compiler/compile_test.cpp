@@ -16,7 +16,7 @@ CompiledDocument compiled(const std::string& source) {
   }
 }
 
-// "LINE:COLUMN: message" of the fault.
+// "LINE:COLUMN: error: message" of the fault.
 std::string faultOf(const std::string& source, const CompileOptions& options = {}) {
   Diagnostics warnings;
   try {
@@ -37,61 +37,68 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
     std::string source;
     std::string fault;
   } cases[] = {
-      {"@topic T\ntext\n", "1:1: the source has no @document line"},
-      {d + "@document E\n", "2:1: a second @document"},
-      {d + "@chapter One\n", "2:1: unknown directive @chapter"},
-      {d + "@topic T {print bold}\n", "2:17: unknown option \"bold\""},
-      {d + "@topic T {frame=round}\n", "2:11: frame is single, double, block or blank"},
-      {d + "@topic T {text=red}\n", "2:11: option text takes a number, not \"red\""},
-      {d + "@topic T {framecolour=0x100}\n", "2:11: option framecolour must lie between 0 and 255"},
+      {"@topic T\ntext\n", "1:1: error: the source has no @document line"},
+      {d + "@document E\n", "2:1: error: a second @document"},
+      {d + "@chapter One\n", "2:1: error: unknown directive @chapter"},
+      {d + "@topic T {print bold}\n", "2:17: error: unknown option \"bold\""},
+      {d + "@topic T {frame=round}\n", "2:11: error: frame is single, double, block or blank"},
+      {d + "@topic T {text=red}\n", "2:11: error: option text takes a number, not \"red\""},
+      {d + "@topic T {framecolour=0x100}\n",
+       "2:11: error: option framecolour must lie between 0 and 255"},
       {d + "@topic T {zoom}\n",
-       "2:1: zoom, fullright and shadow need a frame colour (framecolour=0xNN)"},
+       "2:1: error: zoom, fullright and shadow need a frame colour (framecolour=0xNN)"},
       {d + "@topic " + std::string(54, 't') + "\n",
-       "2:8: the title is 54 characters long; it may have at most 53"},
+       "2:8: error: the title is 54 characters long; it may have at most 53"},
       {"@document " + std::string(60, 't') + "\n",
-       "1:11: the title is 60 characters long; it may have at most 59"},
-      {d + "@end\n", "2:1: @end without @menu"},
-      {d + "@menu M\n@topic T\n", "2:1: @menu without @end"},
-      {d + "@menu M\n@end now\n", "3:6: @end takes nothing after it"},
-      {d + "@menu M\n@end {}\n", "3:6: @end takes nothing after it"},
-      {d + "@intro\n@intro\n", "3:1: a second @intro"},
-      {d + "stray text\n", "2:1: text outside an entry (begin one with @topic)"},
+       "1:11: error: the title is 60 characters long; it may have at most 59"},
+      {d + "@end\n", "2:1: error: @end without @menu"},
+      {d + "@menu M\n@topic T\n", "2:1: error: @menu without @end"},
+      {d + "@menu M\n@end now\n", "3:6: error: @end takes nothing after it"},
+      {d + "@menu M\n@end {}\n", "3:6: error: @end takes nothing after it"},
+      {d + "@intro\n@intro\n", "3:1: error: a second @intro"},
+      {d + "stray text\n", "2:1: error: text outside an entry (begin one with @topic)"},
       {d + "@topic T\nab" + std::string(1, '\0') + "c\n",
-       "3:3: a NUL byte cannot be part of a document"},
-      {d + "@topic T\nbad \\x00\n", "3:5: a NUL byte cannot be part of a document"},
+       "3:3: error: a NUL byte cannot be part of a document"},
+      {d + "@topic T\nbad \\x00\n", "3:5: error: a NUL byte cannot be part of a document"},
       {d + "@topic T\nthe \xE2\x82\xAC sign\n",
-       "3:5: '\xE2\x82\xAC' (U+20AC) has no code page 437 form; --transliterate writes it as EUR"},
+       "3:5: error: '\xE2\x82\xAC' (U+20AC) has no code page 437 form; --transliterate writes it "
+       "as EUR"},
       {d + "@topic \xC3\x81rbol\n",
-       "2:8: '\xC3\x81' (U+00C1) has no code page 437 form; --transliterate writes it as A"},
-      {d + "@topic T\n\xE4\xB8\xAD\n", "3:1: '\xE4\xB8\xAD' (U+4E2D) has no code page 437 form"},
-      {d + "@topic T\ncaf\xC3 x\n", "3:4: malformed UTF-8"},
-      {d + "@topic T\nbell \x07\n", "3:6: control character U+0007; write it as \\x07"},
-      {d + "@topic T\n\\q\n", "3:1: unknown escape \\q"},
+       "2:8: error: '\xC3\x81' (U+00C1) has no code page 437 form; --transliterate writes it as A"},
+      {d + "@topic T\n\xE4\xB8\xAD\n",
+       "3:1: error: '\xE4\xB8\xAD' (U+4E2D) has no code page 437 form"},
+      {d + "@topic T\ncaf\xC3 x\n", "3:4: error: malformed UTF-8"},
+      {d + "@topic T\nbell \x07\n", "3:6: error: control character U+0007; write it as \\x07"},
+      {d + "@topic T\n\\q\n", "3:1: error: unknown escape \\q"},
       {d + "@topic T\n\\cZ\n",
-       "3:1: \\c takes @ (starting colour) or a letter A to O (colours 1 to 15)"},
-      {d + "@topic T\n\\x4\n", "3:1: \\x takes two hexadecimal digits"},
-      {d + "@topic Two\\nlines\n", "2:11: a title holds one line: \\n is for entry text"},
-      {d + "@colour blue\n", "2:9: option @colour takes a number, not \"blue\""},
-      {d + "@colour 1\n@colour 2\n", "3:1: a second @colour"},
+       "3:1: error: \\c takes @ (starting colour) or a letter A to O (colours 1 to 15)"},
+      {d + "@topic T\n\\x4\n", "3:1: error: \\x takes two hexadecimal digits"},
+      {d + "@topic Two\\nlines\n", "2:11: error: a title holds one line: \\n is for entry text"},
+      {d + "@colour blue\n", "2:9: error: option @colour takes a number, not \"blue\""},
+      {d + "@colour 1\n@colour 2\n", "3:1: error: a second @colour"},
       {d + "@topic A {print\n",
-       "2:10: unclosed {: the options end with } (a title writes { as \\x7B)"},
-      {d + "@topic A {print} save\n", "2:18: text after the options: their } ends the line"},
-      {d + "@topic A {print {save}\n", "2:17: a second { inside the options; they end with }"},
-      {d + "@topic A {=3}\n", "2:11: an option name before ="},
-      {d + "@topic A {width=3 width=4}\n", "2:19: option width given twice"},
-      {d + "@topic A {framecolor=1 framecolour=2}\n", "2:24: option framecolour given twice"},
-      {"@document D {intro=1 intro=2}\n", "1:22: option intro given twice"},
+       "2:10: error: unclosed {: the options end with } (a title writes { as \\x7B)"},
+      {d + "@topic A {print} save\n", "2:18: error: text after the options: their } ends the line"},
+      {d + "@topic A {print {save}\n",
+       "2:17: error: a second { inside the options; they end with }"},
+      {d + "@topic A {=3}\n", "2:11: error: an option name before ="},
+      {d + "@topic A {width=3 width=4}\n", "2:19: error: option width given twice"},
+      {d + "@topic A {framecolor=1 framecolour=2}\n",
+       "2:24: error: option framecolour given twice"},
+      {"@document D {intro=1 intro=2}\n", "1:22: error: option intro given twice"},
       {d + "@topic A {frameattr=0x1E zoom}\n",
-       "2:26: frameattr is the whole frame attribute: leave out framecolour, zoom, fullright and "
+       "2:26: error: frameattr is the whole frame attribute: leave out framecolour, zoom, "
+       "fullright and "
        "shadow"},
-      {d + "@topic A {width}\n", "2:11: option width needs a value (width=N)"},
-      {d + "@topic A {lines=-1}\n", "2:11: option lines must lie between 0 and 65535"},
-      {d + "@topic A {width=0x}\n", "2:11: option width takes a number, not \"0x\""},
-      {d + "@topic A {print=1}\n", "2:11: option print takes no value"},
+      {d + "@topic A {width}\n", "2:11: error: option width needs a value (width=N)"},
+      {d + "@topic A {lines=-1}\n", "2:11: error: option lines must lie between 0 and 65535"},
+      {d + "@topic A {width=0x}\n", "2:11: error: option width takes a number, not \"0x\""},
+      {d + "@topic A {print=1}\n", "2:11: error: option print takes no value"},
       {d + "@ topic A\n",
-       "2:1: a directive name after @ (a text line that starts with @ is written @@)"},
-      {longText, "2:1: the text of this entry is 66,000 bytes long; an entry holds at most 65,535"},
-      {manyEntries, "32769:1: more than 32,767 entries"},
+       "2:1: error: a directive name after @ (a text line that starts with @ is written @@)"},
+      {longText,
+       "2:1: error: the text of this entry is 66,000 bytes long; an entry holds at most 65,535"},
+      {manyEntries, "32769:1: error: more than 32,767 entries"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.substr(0, 60));
@@ -197,7 +204,7 @@ TEST(CompileSource, ByteOrderMarkAtTheStart) {
   const std::string source = "@document D\n@topic T\ntext\n";
   EXPECT_EQ(layOutDocument(compiled(bom + source)), layOutDocument(compiled(source)));
   EXPECT_EQ(faultOf(bom + "@document " + bom + "D\n"),
-            "1:11: '" + bom + "' (U+FEFF) has no code page 437 form");
+            "1:11: error: '" + bom + "' (U+FEFF) has no code page 437 form");
 }
 
 TEST(CompileSource, ExplicitKeysOverrideComputedOnes) {
@@ -238,24 +245,24 @@ TEST(CompileSource, TransliteratesToTheNearestForm) {
   std::vector<std::string> lines;
   for (const Diagnostic& w : warnings) lines.push_back(formatDiagnostic(w));
   const std::vector<std::string> expected = {
-      "s:2:8: '\xC3\x81' (U+00C1) written as A",
-      "s:2:14: '\xE2\x80\x94' (U+2014) written as -",
-      "s:2:16: '\xC5\x92' (U+0152) written as OE",
-      "s:3:6: '\xE2\x80\x9C' (U+201C) written as \"",
-      "s:3:9: '\xE2\x80\x9D' (U+201D) written as \"",
-      "s:3:12: '\xE2\x80\x98' (U+2018) written as '",
-      "s:3:15: '\xE2\x80\x99' (U+2019) written as '",
-      "s:3:16: '\xE2\x80\xA6' (U+2026) written as ...",
-      "s:3:20: '\xE2\x82\xAC' (U+20AC) written as EUR",
-      "s:3:22: '\xC3\xB8' (U+00F8) written as o",
-      "s:3:23: '\xC5\x82' (U+0142) written as l",
-      "s:3:24: '\xC3\xB0' (U+00F0) written as d",
-      "s:3:25: '\xC8\x9B' (U+021B) written as t",
-      "s:3:26: '\xE2\x80\xAF' (U+202F) written as a space",
+      "s:2:8: warning: '\xC3\x81' (U+00C1) written as A",
+      "s:2:14: warning: '\xE2\x80\x94' (U+2014) written as -",
+      "s:2:16: warning: '\xC5\x92' (U+0152) written as OE",
+      "s:3:6: warning: '\xE2\x80\x9C' (U+201C) written as \"",
+      "s:3:9: warning: '\xE2\x80\x9D' (U+201D) written as \"",
+      "s:3:12: warning: '\xE2\x80\x98' (U+2018) written as '",
+      "s:3:15: warning: '\xE2\x80\x99' (U+2019) written as '",
+      "s:3:16: warning: '\xE2\x80\xA6' (U+2026) written as ...",
+      "s:3:20: warning: '\xE2\x82\xAC' (U+20AC) written as EUR",
+      "s:3:22: warning: '\xC3\xB8' (U+00F8) written as o",
+      "s:3:23: warning: '\xC5\x82' (U+0142) written as l",
+      "s:3:24: warning: '\xC3\xB0' (U+00F0) written as d",
+      "s:3:25: warning: '\xC8\x9B' (U+021B) written as t",
+      "s:3:26: warning: '\xE2\x80\xAF' (U+202F) written as a space",
   };
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(faultOf("@document D\n@topic T\nemoji \xF0\x9F\x98\x80\n", transliterate),
-            "3:7: '\xF0\x9F\x98\x80' (U+1F600) has no code page 437 form");
+            "3:7: error: '\xF0\x9F\x98\x80' (U+1F600) has no code page 437 form");
 }
 
 // After the first ten, one line per kind of character at its first place after them.
@@ -266,10 +273,10 @@ TEST(CompileSource, TransliterationWarningsAfterTheTenthAreSummed) {
   Diagnostics warnings;
   compileSource(source, "", warnings, {.transliterate = true});
   ASSERT_EQ(warnings.size(), 12u);
-  EXPECT_EQ(formatDiagnostic(warnings[9]), "12:1: '\xE2\x80\x93' (U+2013) written as -");
+  EXPECT_EQ(formatDiagnostic(warnings[9]), "12:1: warning: '\xE2\x80\x93' (U+2013) written as -");
   EXPECT_EQ(formatDiagnostic(warnings[10]),
-            "13:1: '\xE2\x80\x93' (U+2013) written as - here and 1 more times");
-  EXPECT_EQ(formatDiagnostic(warnings[11]), "15:1: '\xC3\x8D' (U+00CD) written as I");
+            "13:1: warning: '\xE2\x80\x93' (U+2013) written as - here and 1 more times");
+  EXPECT_EQ(formatDiagnostic(warnings[11]), "15:1: warning: '\xC3\x8D' (U+00CD) written as I");
 }
 
 // What compiles but will not show as written: each a warning at its place, in source order.
@@ -281,28 +288,35 @@ TEST(CompileSource, WarnsOfWhatTheViewerCannotShowAsWritten) {
     std::vector<std::string> warnings;
   } cases[] = {
       {d + "@topic T {width=0}\nx\n@topic U {width=-3}\n",
-       {"2:11: width=0 leaves the text no room; the viewer opens its least window instead",
-        "4:11: width=-3 leaves the text no room; the viewer opens its least window instead"}},
+       {"2:11: warning: width=0 leaves the text no room; the viewer opens its least window instead",
+        "4:11: warning: width=-3 leaves the text no room; the viewer opens its least window "
+        "instead"}},
       {d + "@topic T {text=0x1E1E}\n@status {text=0x1E1E}\n",
-       {"2:11: text=0x1E1E is more than a colour (0 to 0xFF); the viewer uses its low byte only"}},
+       {"2:11: warning: text=0x1E1E is more than a colour (0 to 0xFF); the viewer uses its low "
+        "byte only"}},
       {d + "@colour 0x11E\n",
-       {"2:9: @colour 0x11E is more than a colour (0 to 0xFF); the viewer uses its low byte only"}},
+       {"2:9: warning: @colour 0x11E is more than a colour (0 to 0xFF); the viewer uses its low "
+        "byte only"}},
       {d + "@topic\n@menu {print}\n@end\n@intro\n",
-       {"2:7: @topic without a title: its row in the menu is blank",
-        "3:7: @menu without a title: its row in the menu is blank"}},
+       {"2:7: warning: @topic without a title: its row in the menu is blank",
+        "3:7: warning: @menu without a title: its row in the menu is blank"}},
       {d + "@topic T\n" + std::string(74, 'w') + "\n@status\n" + std::string(80, 's') + "\n", {}},
       {d + "@topic T\nshort\n" + wide + "\n@intro\n\t" + std::string(71, 'i') + "\n",
-       {"4: a text line 75 columns wide; its entry window shows 74 and scrolls sideways for the "
+       {"4: warning: a text line 75 columns wide; its entry window shows 74 and scrolls sideways "
+        "for the "
         "rest",
-        "6: a text line 75 columns wide; its entry window shows 74 and scrolls sideways for the "
+        "6: warning: a text line 75 columns wide; its entry window shows 74 and scrolls sideways "
+        "for the "
         "rest"}},
       {d + "@topic T {width=20}\n" + std::string(21, 'n') + "\n" + std::string(22, 'n') + "\n",
-       {"4: a text line 22 columns wide; its entry window shows 21 and scrolls sideways for the "
+       {"4: warning: a text line 22 columns wide; its entry window shows 21 and scrolls sideways "
+        "for the "
         "rest"}},
       {d + "@topic T\n" + std::string(40, 'a') + "\\\n" + std::string(20, 'b') + "\\\n" +
            std::string(20, 'c') + "\\\n" + std::string(20, 'd') + "\n" + std::string(40, 'e') +
            "\\n" + std::string(40, 'f') + "\n",
-       {"5: a text line 100 columns wide; its entry window shows 74 and scrolls sideways for the "
+       {"5: warning: a text line 100 columns wide; its entry window shows 74 and scrolls sideways "
+        "for the "
         "rest"}},
   };
   for (const Case& c : cases) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/document_writer.h"
-#include "compiler/files.h"
 #include "compiler/source.h"
 #include "compiler/source_lines.h"
+#include "files/document_writer.h"
+#include "files/output_file.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -169,7 +169,8 @@ TEST_F(StreamTest, FaultsFarIntoTheSourceHaveTheirPlace) {
       compileLines(lines, "s", warnings, {}, [](std::string_view) {});
       ADD_FAILURE() << "compiled";
     } catch (const ToolError& error) {
-      EXPECT_EQ(formatDiagnostic(error.diagnostic()), "s:604:6: unknown escape \\q") << block;
+      EXPECT_EQ(formatDiagnostic(error.diagnostic()), "s:604:6: error: unknown escape \\q")
+          << block;
     }
   }
 }
@@ -197,7 +198,7 @@ TEST(DocumentWriter, AFaultOfTheOutputComesAtTheEnd) {
     output.commit();
     ADD_FAILURE() << "/dev/full took the document";
   } catch (const ToolError& error) {
-    EXPECT_EQ(formatDiagnostic(error.diagnostic()), "/dev/full: No space left on device");
+    EXPECT_EQ(formatDiagnostic(error.diagnostic()), "/dev/full: error: No space left on device");
   }
 }
 

@@ -11,13 +11,14 @@ src=${SELFDOC_SOURCE_DIR:?}
 cp "$src/README.md" "$work/README.md"
 cd "$work" || exit 1
 "$bin/selfdoc" build README.md -o readme 2>build.err || { cat build.err; echo "build failed"; exit 1; }
-grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: .* written as ' build.err ||
+grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: warning: .* written as ' build.err ||
   fail "no transliteration warning at a README.md line and column"
 
 if "$bin/selfdoc" build --strict README.md -o strict 2>strict.err; then
   fail "--strict built the README"
 else
-  grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: ' strict.err || fail "--strict: $(cat strict.err)"
+  grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: error: ' strict.err ||
+    fail "--strict: $(cat strict.err)"
 fi
 "$bin/selfdoc" build --from markdown README.md --width 60 -o narrow 2>/dev/null ||
   fail "--from markdown --width 60 did not build"

@@ -44,6 +44,7 @@ poke reserved.doc 120                              # the header's reserved field
 poke reserved.doc 152                              # record 0's reserved field
 head -c 200 good.doc >cut.doc                      # inside record 0
 head -c $((132 + 2 * 76 + 3)) good.doc >short.doc  # 3 bytes into the first text
+head -c 100 good.doc >header.doc                   # a header cut short
 mkdir outdir
 cp "$bin/selfdoc-stub" stub
 ln good.sdoc hard.sdoc
@@ -60,7 +61,8 @@ state() {
 state >state.before
 untouched() { state | cmp -s - state.before || fail "selfdoc $1 changed a file it must not"; }
 
-usage() { printf "selfdoc: %s\nTry 'selfdoc %s--help'." "$2" "${1:+$1 }"; }
+# usage COMMAND MESSAGE [PLACE]: a usage error, which points to the command's help.
+usage() { printf "selfdoc: %serror: %s; see 'selfdoc %s--help'" "${3:+$3: }" "$2" "${1:+$1 }"; }
 missing="No such file or directory"
 
 # check STATUS STDERR ARGS...: selfdoc ARGS exits with STATUS and writes exactly the lines of
@@ -97,97 +99,157 @@ check 2 "$(usage dump "unknown option -o")" dump good.doc -o x
 check 2 "$(usage extract "extract needs -o SOURCE")" extract good.doc
 check 2 "$(usage extract "extract takes one FILE")" extract -o x
 check 2 "$(usage extract "unknown option --stub")" extract good.doc -o x --stub s
+check 2 "$(usage export "export needs one of --text, --html and --markdown")" export good.doc
+check 2 "$(usage export "export needs one of --text, --html and --markdown")" \
+  export good.doc --text --html
+check 2 "$(usage export "export takes one FILE")" export --text
+check 2 "$(usage export "unknown option --doc-only")" export good.doc --text --doc-only
 
-check 1 "selfdoc: missing: $missing" view missing -S
-check 1 "selfdoc: missing.sdoc: $missing" build missing.sdoc -o x
-check 1 'selfdoc: bad.sdoc:4:1: unknown escape \q' build bad.sdoc -o x
-check 1 'selfdoc: option.sdoc:2:17: unknown option "bold"' build option.sdoc -o x
-check 1 "selfdoc: open.sdoc:2:1: @menu without @end" build open.sdoc -o x
-check 1 "selfdoc: nodoc.sdoc:1:1: the source has no @document line" build nodoc.sdoc -o x
-check 1 'selfdoc: brace.sdoc:2:10: unclosed {: the options end with } (a title writes { as \x7B)' \
-  build brace.sdoc -o x
-check 1 "selfdoc: after.sdoc:2:18: text after the options: their } ends the line" build after.sdoc -o x
-check 1 "selfdoc: directive.sdoc:2:1: unknown directive @chapter" build directive.sdoc -o x
-check 1 'selfdoc: number.sdoc:2:11: option text takes a number, not "red"' build number.sdoc -o x
-check 1 "selfdoc: range.sdoc:2:11: option framecolour must lie between 0 and 255" \
+check 1 "selfdoc: missing: error: $missing" view missing -S
+check 1 "selfdoc: missing.sdoc: error: $missing" build missing.sdoc -o x
+check 1 'selfdoc: bad.sdoc:4:1: error: unknown escape \q' build bad.sdoc -o x
+check 1 'selfdoc: option.sdoc:2:17: error: unknown option "bold"' build option.sdoc -o x
+check 1 "selfdoc: open.sdoc:2:1: error: @menu without @end" build open.sdoc -o x
+check 1 "selfdoc: nodoc.sdoc:1:1: error: the source has no @document line" build nodoc.sdoc -o x
+brace='selfdoc: brace.sdoc:2:10: error: unclosed {: the options end with } (a title writes { as \x7B)'
+check 1 "$brace" build brace.sdoc -o x
+check 1 "selfdoc: after.sdoc:2:18: error: text after the options: their } ends the line" \
+  build after.sdoc -o x
+check 1 "selfdoc: directive.sdoc:2:1: error: unknown directive @chapter" build directive.sdoc -o x
+check 1 'selfdoc: number.sdoc:2:11: error: option text takes a number, not "red"' \
+  build number.sdoc -o x
+check 1 "selfdoc: range.sdoc:2:11: error: option framecolour must lie between 0 and 255" \
   build range.sdoc -o x
-check 1 "selfdoc: lines.sdoc:2:11: option lines must lie between 0 and 65535" build lines.sdoc -o x
-check 1 "selfdoc: twice.sdoc:2:19: option width given twice" build twice.sdoc -o x
-check 1 "selfdoc: accents.sdoc:2:8: 'Á' (U+00C1) has no code page 437 form; --transliterate \
-writes it as A" build accents.sdoc -o x
-check 1 "selfdoc: emoji.sdoc:3:1: '😀' (U+1F600) has no code page 437 form" \
+check 1 "selfdoc: lines.sdoc:2:11: error: option lines must lie between 0 and 65535" \
+  build lines.sdoc -o x
+check 1 "selfdoc: twice.sdoc:2:19: error: option width given twice" build twice.sdoc -o x
+check 1 "selfdoc: accents.sdoc:2:8: error: 'Á' (U+00C1) has no code page 437 form; \
+--transliterate writes it as A" build accents.sdoc -o x
+check 1 "selfdoc: emoji.sdoc:3:1: error: '😀' (U+1F600) has no code page 437 form" \
   build emoji.sdoc -o x --transliterate
-check 0 "selfdoc: accents.sdoc:2:8: 'Á' (U+00C1) written as A
-selfdoc: accents.sdoc:3:1: '“' (U+201C) written as \"
-selfdoc: accents.sdoc:3:4: '”' (U+201D) written as \"
-selfdoc: accents.sdoc:3:6: '–' (U+2013) written as -
-selfdoc: accents.sdoc:3:10: '€' (U+20AC) written as EUR" \
+check 0 "selfdoc: accents.sdoc:2:8: warning: 'Á' (U+00C1) written as A
+selfdoc: accents.sdoc:3:1: warning: '“' (U+201C) written as \"
+selfdoc: accents.sdoc:3:4: warning: '”' (U+201D) written as \"
+selfdoc: accents.sdoc:3:6: warning: '–' (U+2013) written as -
+selfdoc: accents.sdoc:3:10: warning: '€' (U+20AC) written as EUR" \
   build accents.sdoc --doc-only -o accents.doc --transliterate
 "$selfdoc" extract accents.doc -o - >accents.back 2>&1
 printf '@document D\n\n@topic Arbol\n"s\xc3\xad" - 5 EUR\n' | cmp -s - accents.back ||
   fail "the transliterated document holds $(cat accents.back)"
-check 0 "selfdoc: wide.sdoc:3: a text line 75 columns wide; its entry window shows 74 and \
+check 0 "selfdoc: wide.sdoc:3: warning: a text line 75 columns wide; its entry window shows 74 and \
 scrolls sideways for the rest" build wide.sdoc -o x
-check 0 "selfdoc: narrow.sdoc:2:11: width=0 leaves the text no room; the viewer opens its least \
-window instead" build narrow.sdoc -o x
+check 0 "selfdoc: narrow.sdoc:2:11: warning: width=0 leaves the text no room; the viewer opens its \
+least window instead" build narrow.sdoc -o x
 # A failed build leaves the file it would have replaced as it was.
 cp good.doc kept.doc
-check 1 "selfdoc: brace.sdoc:2:10: unclosed {: the options end with } (a title writes { as \x7B)" \
-  build brace.sdoc --doc-only -o kept.doc
+check 1 "$brace" build brace.sdoc --doc-only -o kept.doc
 cmp -s good.doc kept.doc || fail "a failed build changed kept.doc"
-check 1 'selfdoc: late.sdoc:40403:5: unknown escape \q' build late.sdoc --doc-only -o kept.doc
+check 1 'selfdoc: late.sdoc:40403:5: error: unknown escape \q' \
+  build late.sdoc --doc-only -o kept.doc
 cmp -s good.doc kept.doc || fail "a build failed late changed kept.doc"
 [[ -z $(find . -name '.selfdoc-*') ]] || fail "a failed build left a temporary file"
 # The source's faults and warnings come before those of the stub and the output.
-wide="selfdoc: wide.sdoc:3: a text line 75 columns wide; its entry window shows 74 and \
+wide="selfdoc: wide.sdoc:3: warning: a text line 75 columns wide; its entry window shows 74 and \
 scrolls sideways for the rest"
-check 1 'selfdoc: bad.sdoc:4:1: unknown escape \q' build bad.sdoc -o outdir --stub nostub
+check 1 'selfdoc: bad.sdoc:4:1: error: unknown escape \q' build bad.sdoc -o outdir --stub nostub
 check 1 "$wide
-selfdoc: nostub: $missing (give the viewer with --stub PATH)" build wide.sdoc -o outdir --stub nostub
+selfdoc: nostub: error: $missing (give the viewer with --stub PATH)" \
+  build wide.sdoc -o outdir --stub nostub
 check 1 "$wide
-selfdoc: outdir: is a directory" build wide.sdoc -o outdir
-check 1 "selfdoc: nostub: $missing (give the viewer with --stub PATH)" \
+selfdoc: outdir: error: is a directory" build wide.sdoc -o outdir
+check 1 "selfdoc: nostub: error: $missing (give the viewer with --stub PATH)" \
   build good.sdoc -o x --stub nostub
 notstub="not a selfdoc viewer (a stub is selfdoc-stub or a file built with it)"
-check 2 "$(usage build "good.sdoc: $notstub")" build good.sdoc -o x --stub good.sdoc
-check 2 "$(usage build "/bin/ls: $notstub")" build good.sdoc -o x --stub /bin/ls
-check 2 "$(usage build "$selfdoc: $notstub")" build good.sdoc -o x --stub "$selfdoc"
-check 2 "$(usage build "good.sdoc: is the same file as the source good.sdoc")" \
+check 2 "$(usage build "$notstub" good.sdoc)" build good.sdoc -o x --stub good.sdoc
+check 2 "$(usage build "$notstub" /bin/ls)" build good.sdoc -o x --stub /bin/ls
+check 2 "$(usage build "$notstub" "$selfdoc")" build good.sdoc -o x --stub "$selfdoc"
+check 2 "$(usage build "is the same file as the source good.sdoc" good.sdoc)" \
   build good.sdoc -o good.sdoc
-check 2 "$(usage build "./good.sdoc: is the same file as the source good.sdoc")" \
+check 2 "$(usage build "is the same file as the source good.sdoc" ./good.sdoc)" \
   build good.sdoc -o ./good.sdoc
-check 2 "$(usage build "hard.sdoc: is the same file as the source good.sdoc")" \
+check 2 "$(usage build "is the same file as the source good.sdoc" hard.sdoc)" \
   build good.sdoc -o hard.sdoc
-check 2 "$(usage build "soft.sdoc: is the same file as the source $PWD/good.sdoc")" \
+check 2 "$(usage build "is the same file as the source $PWD/good.sdoc" soft.sdoc)" \
   build "$PWD/good.sdoc" -o soft.sdoc
-check 2 "$(usage build "stub: is the same file as the stub ./stub")" \
+check 2 "$(usage build "is the same file as the stub ./stub" stub)" \
   build good.sdoc -o stub --stub ./stub
-check 2 "$(usage extract "good.doc: is the same file as the document ./good.doc")" \
+check 2 "$(usage extract "is the same file as the document ./good.doc" good.doc)" \
   extract ./good.doc -o good.doc
-check 1 "selfdoc: outdir: is a directory" build good.sdoc -o outdir
-check 1 "selfdoc: outdir/: is a directory" build good.sdoc -o outdir/
-check 1 "selfdoc: good.doc/: Not a directory" build good.sdoc -o good.doc/
-check 1 "selfdoc: no/dir/x: $missing" build good.sdoc -o no/dir/x
-check 1 "selfdoc: dangling: a symbolic link to a file that does not exist" \
+check 1 "selfdoc: outdir: error: is a directory" build good.sdoc -o outdir
+check 1 "selfdoc: outdir/: error: is a directory" build good.sdoc -o outdir/
+check 1 "selfdoc: good.doc/: error: Not a directory" build good.sdoc -o good.doc/
+check 1 "selfdoc: no/dir/x: error: $missing" build good.sdoc -o no/dir/x
+check 1 "selfdoc: dangling: error: a symbolic link to a file that does not exist" \
   build good.sdoc -o dangling
-check 1 "selfdoc: /dev/full: No space left on device" build good.sdoc -o /dev/full
-check 1 "selfdoc: /dev/full: No space left on device" extract good.doc -o /dev/full
-check 1 "selfdoc: missing: $missing" dump missing
-check 1 "selfdoc: bad.sdoc: no compiled document in this file" dump bad.sdoc
-check 1 "selfdoc: outdir/: is a directory" extract good.doc -o outdir/
+check 1 "selfdoc: /dev/full: error: No space left on device" build good.sdoc -o /dev/full
+check 1 "selfdoc: /dev/full: error: No space left on device" extract good.doc -o /dev/full
+check 1 "selfdoc: missing: error: $missing" dump missing
+check 1 "selfdoc: bad.sdoc: error: no selfdoc document in this file" dump bad.sdoc
+check 1 "selfdoc: bad.sdoc: error: no selfdoc document in this file" view bad.sdoc
+check 1 "selfdoc: stub: error: no selfdoc document in this file" view stub S
+check 1 "selfdoc: header.doc: error: no selfdoc document in this file" view header.doc
+check 1 "selfdoc: bad.sdoc: error: no selfdoc document in this file" export bad.sdoc --text
+check 1 "selfdoc: missing: error: $missing" export missing --html
+check 1 "selfdoc: outdir/: error: is a directory" extract good.doc -o outdir/
 
 check 0 "" build good.sdoc -o x
 check 0 "" build good.sdoc -o /dev/null
 check 0 "" extract good.doc -o -
-to=/dev/full check 1 "selfdoc: standard output: No space left on device" extract good.doc -o - >/dev/full
-check 0 "selfdoc: cut.doc: the file ends inside record 0 of 2" dump cut.doc
-check 0 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
-selfdoc: short.doc: the text of record 1 is cut short by 7 bytes" dump short.doc
-check 0 "selfdoc: reserved.doc: header: reserved field dropped
-selfdoc: reserved.doc: record 0: reserved field dropped" extract reserved.doc -o back.sdoc
-check 1 "selfdoc: short.doc: the text of record 0 is cut short by 3 bytes
-selfdoc: short.doc: the text of record 1 is cut short by 7 bytes
-selfdoc: outdir: is a directory" extract short.doc -o outdir
+to=/dev/full check 1 "selfdoc: standard output: error: No space left on device" \
+  extract good.doc -o - >/dev/full
+check 0 "selfdoc: cut.doc: warning: the file ends inside record 0 of 2" dump cut.doc
+check 0 "selfdoc: short.doc: warning: the text of record 0 is cut short by 3 bytes
+selfdoc: short.doc: warning: the text of record 1 is cut short by 7 bytes" dump short.doc
+check 0 "selfdoc: reserved.doc: warning: header: reserved field dropped
+selfdoc: reserved.doc: warning: record 0: reserved field dropped" extract reserved.doc -o back.sdoc
+check 1 "selfdoc: short.doc: warning: the text of record 0 is cut short by 3 bytes
+selfdoc: short.doc: warning: the text of record 1 is cut short by 7 bytes
+selfdoc: outdir: error: is a directory" extract short.doc -o outdir
+
+# on_terminal SETTING... -- ARGS...: what selfdoc ARGS writes to standard error when that is a
+# terminal, in an environment with the settings (NAME=VALUE) and without NO_COLOR otherwise.
+on_terminal() {
+  python3 - "$selfdoc" "$@" <<'PY'
+import os, pty, subprocess, sys
+args = sys.argv[2:]
+cut = args.index("--")
+env = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
+env.update(setting.split("=", 1) for setting in args[:cut])
+master, slave = pty.openpty()
+subprocess.run([sys.argv[1]] + args[cut + 1:], stdin=subprocess.DEVNULL,
+               stdout=subprocess.DEVNULL, stderr=slave, env=env, timeout=60)
+os.close(slave)
+written = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:  # the terminal's other side is closed and everything has been read
+        break
+    if not chunk:
+        break
+    written += chunk
+sys.stdout.write(written.decode().replace("\r\n", "\n"))
+PY
+}
+# On a terminal the messages have a compiler's colours: the place bold (the program's name
+# where there is none), error: bold red, warning: bold magenta; the error last.
+source late_fault "@topic T\n$(printf '%075d' 0)\n@topic U\n\\\\q\n"
+wide="a text line 75 columns wide; its entry window shows 74 and scrolls sideways for the rest"
+bold=$'\e[01m\e[K' red=$'\e[01;31m\e[K' magenta=$'\e[01;35m\e[K' plain=$'\e[m\e[K'
+coloured="selfdoc: ${bold}late_fault.sdoc:3:${plain} ${magenta}warning: ${plain}$wide
+selfdoc: ${bold}late_fault.sdoc:5:1:${plain} ${red}error: ${plain}unknown escape \\q
+${bold}selfdoc:${plain} ${red}error: ${plain}unknown command frobnicate; see 'selfdoc --help'"
+plain_lines="selfdoc: late_fault.sdoc:3: warning: $wide
+selfdoc: late_fault.sdoc:5:1: error: unknown escape \\q
+selfdoc: error: unknown command frobnicate; see 'selfdoc --help'"
+for settings in "TERM=xterm-256color" "TERM=linux" "TERM=xterm NO_COLOR=1" "TERM=dumb" ""; do
+  # shellcheck disable=SC2086 # the settings are words
+  shown=$(on_terminal $settings -- build late_fault.sdoc -o x; on_terminal $settings -- frobnicate)
+  wanted=$plain_lines
+  [[ $settings == TERM=xterm-256color || $settings == TERM=linux ]] && wanted=$coloured
+  [[ $shown == "$wanted" ]] || fail "on a terminal with ${settings:-no TERM}: $(cat -v <<<"$shown")"
+done
+check 1 "${plain_lines%$'\n'*}" build late_fault.sdoc -o x
 
 ((failures == 0)) && echo "selfdoc_messages: all checks passed"
 ((failures == 0))

@@ -39,7 +39,7 @@ expect 1 "$selfdoc" view "$work/missing" -S
 printf '@document Bad\n@topic T {print}\nfine\n\\q here\n' >"$work/bad.sdoc"
 echo "previous contents" >"$work/kept"
 expect 1 "$selfdoc" build "$work/bad.sdoc" -o "$work/kept"
-[[ $(cat "$work/err") == "selfdoc: $work/bad.sdoc:4:1: unknown escape \\q" ]] ||
+[[ $(cat "$work/err") == "selfdoc: $work/bad.sdoc:4:1: error: unknown escape \\q" ]] ||
   fail "error message: $(cat "$work/err")"
 [[ $(cat "$work/kept") == "previous contents" ]] || fail "a failed build touched its output"
 expect 1 "$selfdoc" build "$work/missing.sdoc" -o "$work/x"

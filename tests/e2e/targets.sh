@@ -41,7 +41,7 @@ for target in x86_64 aarch64; do
   expect 0 "$selfdoc" build "$guide" --stub "$stub" --target "$target" -o "$work/again-$target"
 done
 expect 2 "$selfdoc" build "$guide" --stub "$bin/selfdoc-stub-aarch64" --target x86_64 -o "$work/x"
-grep -qx "selfdoc: $bin/selfdoc-stub-aarch64: is the viewer for aarch64, not for x86_64" \
+grep -qF "$bin/selfdoc-stub-aarch64: error: is the viewer for aarch64, not for x86_64" \
   "$work/err" || fail "mismatched --stub: $(cat "$work/err")"
 
 expect 0 "$selfdoc" build "$guide" -o "$work/guide"
@@ -49,7 +49,7 @@ cmp -s "$work/guide" "$work/guide-$(uname -m)" || fail "the default target is no
 
 for target in arm64 amd64 x86-64 ""; do
   expect 2 "$selfdoc" build "$guide" --target "$target" -o "$work/x"
-  grep -qx "selfdoc: unknown target $target (the targets: x86_64, aarch64)" "$work/err" ||
+  grep -qF "unknown target $target (the targets: x86_64, aarch64)" "$work/err" ||
     fail "--target '$target': $(cat "$work/err")"
 done
 expect 2 "$selfdoc" build "$guide" -o "$work/x" --target

@@ -77,24 +77,31 @@ done
 grep -qx 'selfdoc viewer [0-9.]*' "$work/answer" || fail "--version: $(cat "$work/answer")"
 
 # Output on a terminal that is not the controlling one of a new session, and input from
-# /dev/null: there is no terminal to read keys from.
-python3 - "$work/doc" >"$work/notty" 2>&1 <<'PY'
+# /dev/null: there is no terminal to read keys from. The document says so in its words, the
+# tool as its errors read.
+python3 - "$work/doc" "$bin/selfdoc" >"$work/notty" 2>&1 <<'PY'
 import os, pty, subprocess, sys
-master, slave = pty.openpty()
-env = dict(os.environ, TERM="xterm")
-run = subprocess.run([sys.argv[1]], stdin=subprocess.DEVNULL, stdout=slave,
-                     stderr=subprocess.PIPE, start_new_session=True, env=env, timeout=60)
-os.close(slave)
-os.set_blocking(master, False)
-try:
-    drawn = os.read(master, 4096)
-except OSError:
-    drawn = b""
-print(f"status={run.returncode} drawn={len(drawn)}")
-print(run.stderr.decode(), end="")
+for command in ([sys.argv[1]], [sys.argv[2], "view", sys.argv[1]]):
+    master, slave = pty.openpty()
+    env = dict(os.environ, TERM="xterm")
+    run = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=slave,
+                         stderr=subprocess.PIPE, start_new_session=True, env=env, timeout=60)
+    os.close(slave)
+    os.set_blocking(master, False)
+    try:
+        drawn = os.read(master, 4096)
+    except OSError:
+        drawn = b""
+    os.close(master)
+    print(f"status={run.returncode} drawn={len(drawn)}")
+    print(run.stderr.decode(), end="")
 PY
-grep -qx "status=1 drawn=0" "$work/notty" || fail "no terminal: $(cat "$work/notty")"
-grep -q "no terminal to read keys from" "$work/notty" || fail "no terminal: no message"
+no_keys="no terminal to read keys from: standard input is not a terminal and there is no \
+controlling terminal"
+[[ $(cat "$work/notty") == "status=1 drawn=0
+selfdoc: $no_keys
+status=1 drawn=0
+selfdoc: error: $no_keys" ]] || fail "no terminal: $(cat "$work/notty")"
 
 # Input from /dev/null in a pane: the keys come from the pane's terminal.
 run_wrapped pipes 0 bash -c "'./doc </dev/null'"

@@ -30,20 +30,8 @@ void openProbeWindow() {
 
 void runMenu() {
   MenuItem items[2];
-  items[0] = {0,
-              0,
-              0,
-              'F',
-              0,
-              "\x01"
-              "F\x01ind text"};
-  items[1] = {0,
-              0,
-              0,
-              'A',
-              1,
-              "find \x01"
-              "A\x01gain"};
+  items[0] = {.hotLetter = 'F', .value = 0, .text = "\001F\001ind text"};
+  items[1] = {.hotLetter = 'A', .value = 1, .text = "find \001A\001gain"};
   OptionMenuSpec header;
   header.count = 2;
   setCursorAt(40, 12);

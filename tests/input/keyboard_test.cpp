@@ -3,22 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/headless.h"
 
-TEST(KeyCode, FromBiosKeyWords) {
+TEST(KeyCode, FromKeyWords) {
   struct Case {
-    uint16_t word;
+    KeyWord word;
     KeyCode expected;
   } cases[] = {
-      {0x1C0D, KeyEnter},    {0x1C0A, KeyCtrlEnter}, {0x4100, KeyF7},
-      {0x8400, KeyCtrlPgUp}, {0x2D00, 0x2D20},       {0x0000, 0x0020},  // Alt-X; Ctrl-Break
-      {0x011B, KeyEsc},      {0x3920, KeySpace},     {0x0E08, KeyBackspace},
-      {0x4800, KeyUp},       {0x2E03, KeyCtrlC},     {0x0082, 0x82},
+      {KeyWordEnter, 0x0D},      {KeyWordCtrlEnter, 0x0A}, {KeyWordF7, 0x4120},
+      {KeyWordCtrlPgUp, 0x8420}, {KeyWordAltX, 0x2D20},    {0x0000, 0x0020},  // Ctrl-Break
+      {KeyWordEsc, 0x1B},        {KeyWordSpace, 0x20},     {KeyWordBackspace, 0x08},
+      {KeyWordUp, 0x4820},       {KeyWordCtrlC, 0x03},     {0x0082, 0x82},  // é
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "word 0x" << c.word);
     EXPECT_EQ(keyCodeOf(c.word), c.expected);
+  }
+}
+
+// The KeyCodes the key loops act on, made from their key words, have the values every loop
+// compares with; the word a test queues for one gives it back.
+TEST(KeyCode, NamedKeysHaveTheirValues) {
+  const std::pair<KeyCode, KeyCode> cases[] = {
+      {KeyCtrlC, 0x03},       {KeyBackspace, 0x08}, {KeyTab, 0x09},        {KeyCtrlEnter, 0x0A},
+      {KeyEnter, 0x0D},       {KeyCtrlP, 0x10},     {KeyCtrlR, 0x12},      {KeyCtrlT, 0x14},
+      {KeyCtrlW, 0x17},       {KeyCtrlY, 0x19},     {KeyCtrlZ, 0x1A},      {KeyEsc, 0x1B},
+      {KeySpace, 0x20},       {KeyF1, 0x3B20},      {KeyF2, 0x3C20},       {KeyF3, 0x3D20},
+      {KeyF4, 0x3E20},        {KeyF5, 0x3F20},      {KeyF6, 0x4020},       {KeyF7, 0x4120},
+      {KeyF8, 0x4220},        {KeyF9, 0x4320},      {KeyF10, 0x4420},      {KeyF11, 0x8520},
+      {KeyF12, 0x8620},       {KeyHome, 0x4720},    {KeyUp, 0x4820},       {KeyPgUp, 0x4920},
+      {KeyLeft, 0x4B20},      {KeyRight, 0x4D20},   {KeyEnd, 0x4F20},      {KeyDown, 0x5020},
+      {KeyPgDn, 0x5120},      {KeyIns, 0x5220},     {KeyDel, 0x5320},      {KeyCtrlLeft, 0x7320},
+      {KeyCtrlRight, 0x7420}, {KeyCtrlEnd, 0x7520}, {KeyCtrlPgDn, 0x7620}, {KeyCtrlHome, 0x7720},
+      {KeyCtrlPgUp, 0x8420},
+  };
+  for (const auto& [named, value] : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "0x" << value);
+    EXPECT_EQ(named, value);
+    EXPECT_EQ(keyCodeOf(keyWordOf(named)), named);
   }
 }
 

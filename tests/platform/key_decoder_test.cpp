@@ -54,90 +54,90 @@ void checkCases(const std::vector<DecodeCase>& cases) {
 // Every key the viewer acts on, as xterm, tmux, the Linux console and rxvt send it.
 TEST(KeyDecoder, KeysAsTerminalsSendThem) {
   checkCases({
-      {"\r", {0x1C0D}},             // Enter
-      {"\n", {0x1C0A}},             // Ctrl-J, the terminal's Ctrl-Enter
-      {"\x1B[27;5;13~", {0x1C0A}},  // Ctrl-Enter, modifyOtherKeys
-      {"\x1B[13;5u", {0x1C0A}},     // Ctrl-Enter, CSI u
-      {"\t", {0x0F09}},             // Tab
-      {"\x1B[Z", {0x0F00}},         // Shift-Tab
-      {"\x7F", {0x0E08}},           // Backspace
-      {"\x08", {0x0E08}},           // Backspace as ^H
-      {"\x1B", {0x011B}, true},     // Esc
-      {"\x03", {0x2E03}},           // Ctrl-C
-      {"\x10", {0x1910}},           // Ctrl-P
-      {"\x12", {0x1312}},           // Ctrl-R
-      {"\x13", {0x1F13}},           // Ctrl-S
-      {"\x14", {0x1414}},           // Ctrl-T
-      {"\x17", {0x1117}},           // Ctrl-W
-      {"\x19", {0x1519}},           // Ctrl-Y
-      {"\x1A", {0x2C1A}},           // Ctrl-Z
-      {"\0"sv, {0x0300}},           // Ctrl-Space
-      {" ", {0x3920}},              // Space
+      {"\r", {KeyWordEnter}},
+      {"\n", {KeyWordCtrlEnter}},             // Ctrl-J, the terminal's Ctrl-Enter
+      {"\x1B[27;5;13~", {KeyWordCtrlEnter}},  // modifyOtherKeys
+      {"\x1B[13;5u", {KeyWordCtrlEnter}},     // CSI u
+      {"\t", {KeyWordTab}},
+      {"\x1B[Z", {KeyWordShiftTab}},
+      {"\x7F", {KeyWordBackspace}},
+      {"\x08", {KeyWordBackspace}},  // Backspace as ^H
+      {"\x1B", {KeyWordEsc}, true},
+      {"\x03", {KeyWordCtrlC}},
+      {"\x10", {KeyWordCtrlP}},
+      {"\x12", {KeyWordCtrlR}},
+      {"\x13", {KeyWordCtrlS}},
+      {"\x14", {KeyWordCtrlT}},
+      {"\x17", {KeyWordCtrlW}},
+      {"\x19", {KeyWordCtrlY}},
+      {"\x1A", {KeyWordCtrlZ}},
+      {"\0"sv, {KeyWordCtrlSpace}},
+      {" ", {KeyWordSpace}},
       {"Yn1=", {0x1559, 0x316E, 0x0231, 0x0D3D}},
-      {"\x1B[A", {0x4800}},  // Up
-      {"\x1BOA", {0x4800}},  // Up, application mode
-      {"\x1B[B", {0x5000}},  // Down
-      {"\x1BOB", {0x5000}},
-      {"\x1B[C", {0x4D00}},  // Right
-      {"\x1BOC", {0x4D00}},
-      {"\x1B[D", {0x4B00}},  // Left
-      {"\x1BOD", {0x4B00}},
-      {"\x1B[H", {0x4700}},  // Home: xterm
-      {"\x1BOH", {0x4700}},
-      {"\x1B[1~", {0x4700}},  // Home: tmux, Linux console
-      {"\x1B[7~", {0x4700}},  // Home: rxvt
-      {"\x1B[F", {0x4F00}},   // End
-      {"\x1BOF", {0x4F00}},
-      {"\x1B[4~", {0x4F00}},
-      {"\x1B[8~", {0x4F00}},
-      {"\x1B[2~", {0x5200}},   // Ins
-      {"\x1B[3~", {0x5300}},   // Del
-      {"\x1B[5~", {0x4900}},   // PgUp
-      {"\x1B[6~", {0x5100}},   // PgDn
-      {"\x1BOP", {0x3B00}},    // F1
-      {"\x1B[11~", {0x3B00}},  // F1: rxvt
-      {"\x1B[[A", {0x3B00}},   // F1: Linux console
-      {"\x1BOQ", {0x3C00}},    // F2
-      {"\x1BOR", {0x3D00}},    // F3
-      {"\x1BOS", {0x3E00}},    // F4
-      {"\x1B[[D", {0x3E00}},
-      {"\x1B[15~", {0x3F00}},  // F5
-      {"\x1B[[E", {0x3F00}},
-      {"\x1B[17~", {0x4000}},   // F6
-      {"\x1B[18~", {0x4100}},   // F7
-      {"\x1B[19~", {0x4200}},   // F8
-      {"\x1B[20~", {0x4300}},   // F9
-      {"\x1B[21~", {0x4400}},   // F10
-      {"\x1B[23~", {0x8500}},   // F11
-      {"\x1B[24~", {0x8600}},   // F12
-      {"\x1B[1;5D", {0x7300}},  // Ctrl-Left
-      {"\x1BOd", {0x7300}},     // Ctrl-Left: rxvt
-      {"\x1B[1;5C", {0x7400}},  // Ctrl-Right
-      {"\x1BOc", {0x7400}},
-      {"\x1B[1;5F", {0x7500}},  // Ctrl-End
-      {"\x1B[8^", {0x7500}},
-      {"\x1B[6;5~", {0x7600}},  // Ctrl-PgDn
-      {"\x1B[6^", {0x7600}},
-      {"\x1B[1;5H", {0x7700}},  // Ctrl-Home
-      {"\x1B[7^", {0x7700}},
-      {"\x1B[5;5~", {0x8400}},  // Ctrl-PgUp
-      {"\x1B[5^", {0x8400}},
-      {"\x1B[1;6H", {0x7700}},  // Ctrl-Shift-Home
-      {"\x1B[7@", {0x7700}},
-      {"\x1B[1;2A", {0x4800}},   // Shift-Up
-      {"\x1B[a", {0x4800}},      // Shift-Up: rxvt
-      {"\x1B[2$", {0x5200}},     // Shift-Ins: rxvt
-      {"\x1B[1;2P", {0x5400}},   // Shift-F1
-      {"\x1B[25~", {0x5600}},    // Shift-F3: Linux console, rxvt
-      {"\x1B[15;5~", {0x6200}},  // Ctrl-F5
-      {"\x1B[18;3~", {0x6E00}},  // Alt-F7
-      {"\x1B[1;3A", {0x9800}},   // Alt-Up
-      {"\x1Bx", {0x2D00}},       // Alt-X
-      {"\x1BX", {0x2D00}},
+      {"\x1B[A", {KeyWordUp}},
+      {"\x1BOA", {KeyWordUp}},  // application mode
+      {"\x1B[B", {KeyWordDown}},
+      {"\x1BOB", {KeyWordDown}},
+      {"\x1B[C", {KeyWordRight}},
+      {"\x1BOC", {KeyWordRight}},
+      {"\x1B[D", {KeyWordLeft}},
+      {"\x1BOD", {KeyWordLeft}},
+      {"\x1B[H", {KeyWordHome}},  // xterm
+      {"\x1BOH", {KeyWordHome}},
+      {"\x1B[1~", {KeyWordHome}},  // tmux, Linux console
+      {"\x1B[7~", {KeyWordHome}},  // rxvt
+      {"\x1B[F", {KeyWordEnd}},
+      {"\x1BOF", {KeyWordEnd}},
+      {"\x1B[4~", {KeyWordEnd}},
+      {"\x1B[8~", {KeyWordEnd}},
+      {"\x1B[2~", {KeyWordIns}},
+      {"\x1B[3~", {KeyWordDel}},
+      {"\x1B[5~", {KeyWordPgUp}},
+      {"\x1B[6~", {KeyWordPgDn}},
+      {"\x1BOP", {KeyWordF1}},
+      {"\x1B[11~", {KeyWordF1}},  // rxvt
+      {"\x1B[[A", {KeyWordF1}},   // Linux console
+      {"\x1BOQ", {KeyWordF2}},
+      {"\x1BOR", {KeyWordF3}},
+      {"\x1BOS", {KeyWordF4}},
+      {"\x1B[[D", {KeyWordF4}},
+      {"\x1B[15~", {KeyWordF5}},
+      {"\x1B[[E", {KeyWordF5}},
+      {"\x1B[17~", {KeyWordF6}},
+      {"\x1B[18~", {KeyWordF7}},
+      {"\x1B[19~", {KeyWordF8}},
+      {"\x1B[20~", {KeyWordF9}},
+      {"\x1B[21~", {KeyWordF10}},
+      {"\x1B[23~", {KeyWordF11}},
+      {"\x1B[24~", {KeyWordF12}},
+      {"\x1B[1;5D", {KeyWordCtrlLeft}},
+      {"\x1BOd", {KeyWordCtrlLeft}},  // rxvt
+      {"\x1B[1;5C", {KeyWordCtrlRight}},
+      {"\x1BOc", {KeyWordCtrlRight}},
+      {"\x1B[1;5F", {KeyWordCtrlEnd}},
+      {"\x1B[8^", {KeyWordCtrlEnd}},
+      {"\x1B[6;5~", {KeyWordCtrlPgDn}},
+      {"\x1B[6^", {KeyWordCtrlPgDn}},
+      {"\x1B[1;5H", {KeyWordCtrlHome}},
+      {"\x1B[7^", {KeyWordCtrlHome}},
+      {"\x1B[5;5~", {KeyWordCtrlPgUp}},
+      {"\x1B[5^", {KeyWordCtrlPgUp}},
+      {"\x1B[1;6H", {KeyWordCtrlHome}},  // Ctrl-Shift-Home
+      {"\x1B[7@", {KeyWordCtrlHome}},
+      {"\x1B[1;2A", {KeyWordUp}},  // Shift-Up
+      {"\x1B[a", {KeyWordUp}},     // Shift-Up: rxvt
+      {"\x1B[2$", {KeyWordIns}},   // Shift-Ins: rxvt
+      {"\x1B[1;2P", {KeyWordShiftF1}},
+      {"\x1B[25~", {KeyWordShiftF3}},  // Linux console, rxvt
+      {"\x1B[15;5~", {KeyWordCtrlF5}},
+      {"\x1B[18;3~", {KeyWordAltF7}},
+      {"\x1B[1;3A", {KeyWordAltUp}},
+      {"\x1Bx", {KeyWordAltX}},
+      {"\x1BX", {KeyWordAltX}},
       {"\x1B"
        "1",
-       {0x7800}},            // Alt-1
-      {"\x1BOM", {0x1C0D}},  // keypad Enter, application mode
+       {KeyWordAlt1}},
+      {"\x1BOM", {KeyWordEnter}},  // keypad Enter, application mode
   });
 }
 
@@ -171,10 +171,10 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {
       {"\x1B[I", {}},      // focus in
       {"\x1BO5D", {}},
       {longSequence, {0x2C7A}},
-      {"\x1B[1;5", {}, true},       // cut short
-      {"\x1B[1;5\r", {0x1C0D}},     // broken by a key: the sequence is dropped
-      {"\x1B[1;\x1B[B", {0x5000}},  // broken by the next sequence
-      {"\x1B\xC3\xA9", {}},         // Alt with a letter CP437 has no Alt code for
+      {"\x1B[1;5", {}, true},            // cut short
+      {"\x1B[1;5\r", {KeyWordEnter}},    // broken by a key: the sequence is dropped
+      {"\x1B[1;\x1B[B", {KeyWordDown}},  // broken by the next sequence
+      {"\x1B\xC3\xA9", {}},              // Alt with a letter CP437 has no Alt code for
       {"\x1B!", {}},
   });
 }
@@ -183,8 +183,8 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {
 // whatever modifier is held; every other report is swallowed, and so is the old X10 form
 // (CSI M and three raw bytes).
 TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
-  const std::vector<uint16_t> up3 = {0x4800, 0x4800, 0x4800};
-  const std::vector<uint16_t> down3 = {0x5000, 0x5000, 0x5000};
+  const std::vector<uint16_t> up3 = {KeyWordUp, KeyWordUp, KeyWordUp};
+  const std::vector<uint16_t> down3 = {KeyWordDown, KeyWordDown, KeyWordDown};
   std::vector<uint16_t> between = {0x1E61};
   between.insert(between.end(), down3.begin(), down3.end());
   between.push_back(0x3062);
@@ -196,7 +196,8 @@ TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
       {"\x1B[<81;300;120M", down3},  // Ctrl
       {"\x1B[<92;1;1M", up3},        // all three
       {"a\x1B[<65;2;2Mb", between},
-      {"\x1B[<65;1;1M\x1B[<64;1;1M", {0x5000, 0x5000, 0x5000, 0x4800, 0x4800, 0x4800}},
+      {"\x1B[<65;1;1M\x1B[<64;1;1M",
+       {KeyWordDown, KeyWordDown, KeyWordDown, KeyWordUp, KeyWordUp, KeyWordUp}},
       {"\x1B[<66;10;5M", {}},  // wheel left
       {"\x1B[<67;10;5M", {}},  // wheel right
       {"\x1B[<64;10;5m", {}},
@@ -226,15 +227,15 @@ TEST(KeyDecoder, LoneEscIsToldFromASequenceByTheTimeout) {
   EXPECT_TRUE(d.keys.empty());
   EXPECT_TRUE(keyDecoderMidSequence(d));
   timeOutKeyDecoder(d);
-  EXPECT_EQ(takeAll(d), std::vector<uint16_t>{0x011B});
+  EXPECT_EQ(takeAll(d), std::vector<uint16_t>{KeyWordEsc});
   EXPECT_FALSE(keyDecoderMidSequence(d));
 
   checkCases({
-      {"\x1B\x1B", {0x011B, 0x011B}, true},  // two Esc presses
-      {"\x1B\x1B[A", {0x011B, 0x4800}},      // Esc, then Up
-      {"\x1BO", {0x1800}, true},             // Alt-O alone
-      {"\x1B[", {0x1A00}, true},             // Alt-[ alone
-      {"\x1B[A\x1BOB\x1B", {0x4800, 0x5000, 0x011B}, true},
+      {"\x1B\x1B", {KeyWordEsc, KeyWordEsc}, true},  // two Esc presses
+      {"\x1B\x1B[A", {KeyWordEsc, KeyWordUp}},       // Esc, then Up
+      {"\x1BO", {KeyWordAltO}, true},                // Alt-O alone
+      {"\x1B[", {KeyWordAltLeftBracket}, true},      // Alt-[ alone
+      {"\x1B[A\x1BOB\x1B", {KeyWordUp, KeyWordDown, KeyWordEsc}, true},
   });
 }
 
@@ -262,8 +263,9 @@ TEST(KeyDecoder, EscapeTimeoutFromEscdelay) {
 
 TEST(KeyDecoder, PastedTextArrivesAsTypedCharacters) {
   checkCases({
-      {"\x1B[200~ab\r\ncd\ne\x1B[201~", {0x1E61, 0x3062, 0x1C0D, 0x2E63, 0x2064, 0x1C0D, 0x1265}},
-      {"\x1B[200~\x03\x1B[A\x1Bx\xC3\xA9\t\x1B[201~\x03", {0x0082, 0x0F09, 0x2E03}},
+      {"\x1B[200~ab\r\ncd\ne\x1B[201~",
+       {0x1E61, 0x3062, KeyWordEnter, 0x2E63, 0x2064, KeyWordEnter, 0x1265}},
+      {"\x1B[200~\x03\x1B[A\x1Bx\xC3\xA9\t\x1B[201~\x03", {0x0082, KeyWordTab, KeyWordCtrlC}},
   });
 }
 
@@ -301,18 +303,18 @@ TEST(KeyDecoder, CursorShapeAnswerIsTakenNotTyped) {
           {{"\x1BP1$r q\x1B\\"}, {}, 0},
           {{"\x1BP1$r6 q\a"}, {}, 6},
           {{"\x1BP", "1$r", "4 q\x1B", "\\"}, {}, 4},
-          {{"a\x1B[A\x1BP1$r2 q\x1B\\\x1BOPb"}, {0x1E61, 0x4800, 0x3B00, 0x3062}, 2},
+          {{"a\x1B[A\x1BP1$r2 q\x1B\\\x1BOPb"}, {0x1E61, KeyWordUp, KeyWordF1, 0x3062}, 2},
           {{"x\x1BP1$r", "3 q\x1B\\", "y"}, {0x2D78, 0x1579}, 3},
-          {{"\x1BP0$r\x1B\\q"}, {0x1071}, -1},    // not understood
-          {{"\x1BP1$r2 m\x1B\\"}, {}, -1},        // another setting's answer
-          {{"\x1BP1$r2 q\x18q"}, {0x1071}, -1},   // cancelled
-          {{"\x1BP1$r2 q\x1B[B"}, {0x5000}, -1},  // broken by the next sequence
+          {{"\x1BP0$r\x1B\\q"}, {0x1071}, -1},         // not understood
+          {{"\x1BP1$r2 m\x1B\\"}, {}, -1},             // another setting's answer
+          {{"\x1BP1$r2 q\x18q"}, {0x1071}, -1},        // cancelled
+          {{"\x1BP1$r2 q\x1B[B"}, {KeyWordDown}, -1},  // broken by the next sequence
           {{"\x1BP1$r" + std::string(60, '1') + " q\x1B\\z"}, {0x2C7A}, -1},
       },
       &KeyDecoder::cursorStyleReport);
   // ESC P on its own is still Alt-P; cut short, the answer is dropped.
   checkCases({
-      {"\x1BP", {0x1900}, true},
+      {"\x1BP", {KeyWordAltP}, true},
       {"\x1BP1$r2", {}, true},
   });
 }
@@ -327,7 +329,7 @@ TEST(KeyDecoder, MarginModeAnswerIsTakenNotTyped) {
           {{"\x1B[?69;0$y"}, {}, 0},
           {{"\x1B[?69;4$y"}, {}, 4},
           {{"\x1B[?6", "9;2$", "y"}, {}, 2},
-          {{"a\x1B[?69;1$y\x1B[B"}, {0x1E61, 0x5000}, 1},
+          {{"a\x1B[?69;1$y\x1B[B"}, {0x1E61, KeyWordDown}, 1},
           {{"\x1BP1$r2 q\x1B\\\x1B[?69;2$yb"}, {0x3062}, 2},  // after the cursor shape's
           {{"\x1B[?69;$y"}, {}, -1},
           {{"\x1B[?69;12$y"}, {}, -1},

@@ -11,7 +11,7 @@ struct Display {
   uint16_t equipment;
   uint8_t mode;
   const char* mmmode;  // null: unset
-  uint16_t segment, mono;
+  uint16_t mono;
 };
 
 void start(Headless& h, const Display& d) {
@@ -26,22 +26,21 @@ void start(Headless& h, const Display& d) {
 
 TEST(InitScreen, FindsTheDisplay) {
   const Display cases[] = {
-      {kEquipmentColour80, 3, nullptr, kColourSegment, 0},
-      {kEquipmentColour80, 2, nullptr, kColourSegment, 1},  // colour adapter in mode 2
-      {kEquipmentMonochrome, 7, nullptr, kMonoSegment, 1},
-      {kEquipmentColour80, 3, "m", kMonoSegment, 1},
-      {kEquipmentColour80, 3, "Mono", kMonoSegment, 1},
-      {kEquipmentColour80, 3, "b", kColourSegment, 1},
-      {kEquipmentColour80, 3, "C", kColourSegment, 0},
-      {kEquipmentColour80, 3, "", kColourSegment, 0},
-      {kEquipmentMonochrome, 7, "C", kMonoSegment, 1},  // MMMODE never turns monochrome off
+      {kEquipmentColour80, 3, nullptr, 0},
+      {kEquipmentColour80, 2, nullptr, 1},  // colour adapter in mode 2
+      {kEquipmentMonochrome, 7, nullptr, 1},
+      {kEquipmentColour80, 3, "m", 1},
+      {kEquipmentColour80, 3, "Mono", 1},
+      {kEquipmentColour80, 3, "b", 1},
+      {kEquipmentColour80, 3, "C", 0},
+      {kEquipmentColour80, 3, "", 0},
+      {kEquipmentMonochrome, 7, "C", 1},  // MMMODE never turns monochrome off
   };
   for (const Display& d : cases) {
     SCOPED_TRACE(testing::Message() << "equipment " << d.equipment << " mode " << int(d.mode)
                                     << " MMMODE " << (d.mmmode ? d.mmmode : "(unset)"));
     Headless h;
     start(h, d);
-    EXPECT_EQ(videoSegment, d.segment);
     EXPECT_EQ(monoDisplay, d.mono);
   }
 }
@@ -63,7 +62,7 @@ TEST(InitScreen, RootWindowAndColumns) {
 
 TEST(MapAttribute, ColourMergesTheWindowBackground) {
   Headless h;
-  start(h, {kEquipmentColour80, 3, nullptr, 0, 0});
+  start(h, {kEquipmentColour80, 3, nullptr, 0});
   Window blue = *rootWindow();
   blue.textAttr = 0x17;
   currentWindow = &blue;
@@ -77,7 +76,7 @@ TEST(MapAttribute, ColourMergesTheWindowBackground) {
 
 TEST(MapAttribute, MonochromeFoldsColours) {
   Headless h;
-  start(h, {kEquipmentColour80, 2, nullptr, 0, 0});
+  start(h, {kEquipmentColour80, 2, nullptr, 0});
   const uint16_t cases[][2] = {{0x1E, 0x7F}, {0x71, 0x77}, {0x70, 0x70},
                                {0x0F, 0x0F}, {0x08, 0x08}, {0x9E, 0xFF}};
   for (auto [in, out] : cases) EXPECT_EQ(mapAttribute(in), out) << std::hex << in;

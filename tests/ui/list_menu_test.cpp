@@ -21,7 +21,7 @@ struct DrawCall {
 };
 std::vector<DrawCall> drawCalls;
 
-const char* drawName(ItemList* list, ItemNode* node, uint16_t flags) {
+const char* drawName(ItemList* list, ItemNode* node, uint16_t flags, void*) {
   const char* text = itemAs<const char>(node, *list);
   drawCalls.push_back({text, flags});
   return text;
@@ -224,6 +224,33 @@ TEST_F(ListMenu, HandlerResultsAreProcessedAsTyped) {
   EXPECT_EQ(handlerCalls[3].current, "Item 3");
   EXPECT_EQ(handlerCalls[4].key, 'q');
   EXPECT_EQ(h.keysRead, 4);
+}
+
+TEST_F(ListMenu, DrawItemGetsTheMenusContext) {
+  addItems(2);
+  pushKey(h, KeyEsc);
+  int rowsDrawn = 0;
+  MenuSpec m = layout();
+  m.context = &rowsDrawn;
+  m.drawItem = [](ItemList* items, ItemNode* node, uint16_t, void* context) {
+    ++*static_cast<int*>(context);
+    return itemAs<const char>(node, *items);
+  };
+  runListMenu(&m);
+  EXPECT_EQ(rowsDrawn, 3);  // both rows, then the bar
+}
+
+// MenuCancelKey from the handler ends the menu as Esc does; a negative result means nothing.
+TEST_F(ListMenu, AHandlerEndsTheMenuWithMenuCancelKey) {
+  addItems(3);
+  pushKeys(h, {'n', KeyDown, 'c'});
+  MenuSpec m = layout();
+  m.onKey = [](KeyCode key, int, MenuSpec*, ItemNode**) {
+    return key == 'c' ? static_cast<int>(MenuCancelKey) : -1;
+  };
+  EXPECT_EQ(runListMenu(&m), KeyEsc);
+  EXPECT_EQ(m.resultValue, nullptr);
+  EXPECT_EQ(h.keysRead, 3);
 }
 
 int growAndShrink(KeyCode key, int, MenuSpec* layout, ItemNode** current) {

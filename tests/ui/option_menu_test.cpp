@@ -174,15 +174,9 @@ TEST_F(OptionMenu, HotLettersAreShownAndChosenAtTheBar) {
 
 TEST_F(OptionMenu, AccentedHotLetters) {
   MenuItem accented[3];
-  accented[0] = {0, 0, 0, 0x90, 7, "\x01\x90\x01tat"};      // É
-  accented[1] = {0, 0, 0, 0x8E, 8, "\x01\x8E\x01nderung"};  // Ä
-  accented[2] = {0,
-                 0,
-                 0,
-                 'A',
-                 9,
-                 "\x01"
-                 "A\x01ndere"};
+  accented[0] = {.hotLetter = 0x90, .value = 7, .text = "\x01\x90\x01tat"};      // É
+  accented[1] = {.hotLetter = 0x8E, .value = 8, .text = "\x01\x8E\x01nderung"};  // Ä
+  accented[2] = {.hotLetter = 'A', .value = 9, .text = "\001A\001ndere"};
   struct Case {
     KeyCode key;
     uint16_t result;
@@ -261,7 +255,8 @@ TEST_F(OptionMenu, CountsThatDoNotFit) {
   std::string longText(100, 'w');
   std::vector<MenuItem> many(40);
   for (int i = 0; i < 40; ++i)
-    many[i] = {0, 0, 0, static_cast<uint8_t>('A' + i % 26), 0, i == 3 ? longText.c_str() : "item"};
+    many[i] = {.hotLetter = static_cast<uint8_t>('A' + i % 26),
+               .text = i == 3 ? longText.c_str() : "item"};
   pushKeys(h, {KeyUp, KeyEnter});
   header.count = 40;
   header.index = 0;

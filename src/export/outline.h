@@ -1,0 +1,31 @@
+// A document as the exports write it: its title, the intro, and the topics menu with its
+// submenus nested, in the order a reader meets them. Texts and titles are code page 437 with
+// the display marks in them, as the document holds them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/format.h"
+
+struct OutlineItem {
+  std::string title;
+  std::string text;           // an entry's; a submenu has none
+  uint8_t textAttribute = 0;  // the record's; 0 for the entry window's own
+  bool submenu = false;
+  std::vector<OutlineItem> items;  // a submenu's, in menu order
+};
+
+struct Outline {
+  std::string title;
+  uint8_t titleAttribute = 0;  // 0 for the title row's default
+  std::string intro;
+  uint8_t introAttribute = 0;
+  std::vector<OutlineItem> items;
+};
+
+// The attribute a text starts in: the record's, or the entry window's when that is 0.
+inline uint8_t startAttribute(uint8_t textAttribute) {
+  return textAttribute ? textAttribute : kDefaultEntryTextAttribute;
+}

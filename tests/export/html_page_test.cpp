@@ -1,0 +1,137 @@
+#include "export/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(StyledHtml, MarksBecomeSpansClosedAtEachLineEnd) {
+  // In the entry window's light grey on blue (0x17).
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"plain", "plain\n"},
+      {"\x01hot\x01 cold", "<span class=\"f15\">hot</span> cold\n"},
+      {"\x02swap\x02 back", "<span class=\"f1 b7\">swap</span> back\n"},
+      {"\x03"
+       "Ablue \x03"
+       "Ewhite \x03"
+       "Obright",
+       "<span class=\"f1\">blue </span><span class=\"f5\">white </span>"
+       "<span class=\"f15\">bright</span>\n"},
+      {"\x03"
+       "Gsame",
+       "same\n"},                                                // colour 7 is the window's own
+      {"\x01\x02x\x03@y", "<span class=\"f9 b7\">x</span>y\n"},  // @: the line's first colour
+      {"\x01"
+       "a\x02"
+       "b\x01"
+       "c\x02"
+       "d",
+       "<span class=\"f15\">a</span><span class=\"f9 b7\">b</span>"
+       "<span class=\"f1 b7\">c</span>d\n"},
+      {"\x01open\nnext", "<span class=\"f15\">open</span>\nnext\n"},  // each line starts afresh
+      {"\x02unclosed", "<span class=\"f1 b7\">unclosed</span>\n"},
+      {"\x01\x01twice", "twice\n"},
+      {"end\x03", "end\n"},
+      {"</pre><script>&'\"", "&lt;/pre&gt;&lt;script&gt;&amp;&#39;&quot;\n"},
+      {"caf\x82 \xC4\x10\tx", "café ─►\tx\n"},
+      {"\nfirst empty\n\n\n", "\nfirst empty\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    std::string out;
+    appendStyledHtml(out, c.in, 0x17);
+    EXPECT_EQ(out, c.out);
+  }
+  std::string out;
+  appendStyledHtml(out, "\x01k", 0x70);  // a record's own colours: black on light grey
+  EXPECT_EQ(out, "<span class=\"f8\">k</span>\n");
+}
+
+Outline smallOutline() {
+  Outline outline;
+  outline.title = "Caf\x82 & co";
+  outline.intro = "Hello \x01there\x01.\n";
+  outline.items = {{"First", "one\n", 0, false, {}},
+                   {"More things",
+                    {},
+                    0,
+                    true,
+                    {{"Inside", "in\n", 0x4E, false, {}}, {"Empty", "", 0, false, {}}}},
+                   {"Last", "end\n", 0, false, {}}};
+  return outline;
+}
+
+TEST(HtmlPage, NavigationNestsTheMenusAndLinksEverySection) {
+  std::string page = htmlPage(smallOutline());
+  EXPECT_NE(page.find("<title>Café &amp; co</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1 class=\"title f14 b1\">Café &amp; co</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<ul>\n<li><a href=\"#t1-first\">First</a></li>\n"
+                      "<li><a href=\"#t2-more-things\">More things</a>\n"
+                      "<ul>\n<li><a href=\"#t3-inside\">Inside</a></li>\n"
+                      "<li><a href=\"#t4-empty\">Empty</a></li>\n</ul>\n</li>\n"
+                      "<li><a href=\"#t5-last\">Last</a></li>\n</ul>\n"),
+            std::string::npos);
+  // The submenu's entries are sections inside its section, a heading level down.
+  EXPECT_NE(page.find("<section class=\"menu\" id=\"t2-more-things\">\n<h2>More things</h2>\n"
+                      "<section class=\"entry\" id=\"t3-inside\">\n<h3>Inside</h3>\n"
+                      "<pre class=\"text f14 b4\">\nin\n</pre>\n</section>\n"
+                      "<section class=\"entry\" id=\"t4-empty\">\n<h3>Empty</h3>\n</section>\n"
+                      "</section>\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("<pre class=\"text f7 b1\">\nHello <span class=\"f15\">there</span>.\n"),
+            std::string::npos);
+  for (const char* title : {"First", "More things", "Inside", "Empty", "Last"})
+    EXPECT_NE(page.find(std::string(">") + title + "</h"), std::string::npos) << title;
+}
+
+TEST(HtmlPage, EntryTextAndTitlesCannotInjectMarkup) {
+  Outline outline;
+  outline.title = "</title><script>alert(1)</script>";
+  outline.items = {{"<img src=x onerror=alert(2)> \"q\" 'a'",
+                    "</pre><script>alert(3)</script>\n\x01</span></section>\x01\n",
+                    0,
+                    false,
+                    {}}};
+  std::string page = htmlPage(outline);
+  EXPECT_EQ(countOf(page, "<script"), 1U);  // the page's own
+  EXPECT_EQ(countOf(page, "</title>"), 1U);
+  EXPECT_EQ(countOf(page, "</pre>"), 1U);
+  EXPECT_EQ(countOf(page, "</section>"), 1U);
+  EXPECT_EQ(countOf(page, "<img"), 0U);
+  EXPECT_NE(page.find("&lt;/pre&gt;&lt;script&gt;alert(3)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<h2>&lt;img src=x onerror=alert(2)&gt; &quot;q&quot; &#39;a&#39;</h2>"),
+            std::string::npos);
+  // Ids and links come from letters and digits alone.
+  std::regex id("(?:id|href)=\"#?([^\"]*)\"");
+  for (std::sregex_iterator it(page.begin(), page.end(), id), end; it != end; ++it) {
+    std::string value = (*it)[1];
+    if (value.starts_with("search") || value == "intro") continue;
+    EXPECT_TRUE(std::regex_match(value, std::regex("t[0-9]+(-[a-z0-9]+)*"))) << value;
+  }
+}
+
+TEST(HtmlPage, EverythingReadsWithoutTheScript) {
+  std::string page = htmlPage(smallOutline());
+  // The search box only appears when the script shows it; the texts are in the page itself.
+  EXPECT_NE(page.find("<input type=\"search\" id=\"search\" aria-label=\"Search the topics\" "
+                      "placeholder=\"Search\" hidden>"),
+            std::string::npos);
+  for (const char* text : {"\none\n", "\nin\n", "\nend\n"})
+    EXPECT_NE(page.find(text), std::string::npos);
+  EXPECT_NE(page.find("normalize('NFD')"), std::string::npos);
+  EXPECT_LT(page.find("</main>"), page.find("<script>"));
+}
+
+}  // namespace

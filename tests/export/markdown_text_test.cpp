@@ -1,0 +1,54 @@
+#include "export/markdown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(MarkdownText, HeadingsPerMenuLevelAndTextsAsCodeBlocks) {
+  Outline outline;
+  outline.title = "Caf\x82 guide";
+  outline.intro = "Hi \x01there\x01.\n\n";
+  outline.items = {{"First",
+                    "one\n\x03"
+                    "Btwo\n",
+                    0,
+                    false,
+                    {}},
+                   {"More *stars*",
+                    {},
+                    0,
+                    true,
+                    {{"Inside", "x\n", 0, false, {}},
+                     {"Deeper", {}, 0, true, {{"Leaf", "```\ncode\n```\n", 0, false, {}}}}}},
+                   {"Empty", "", 0, false, {}}};
+  EXPECT_EQ(markdownText(outline),
+            "# Café guide\n\n```text\nHi there.\n```\n\n"
+            "## First\n\n```text\none\ntwo\n```\n\n"
+            "## More \\*stars\\*\n\n"
+            "### Inside\n\n```text\nx\n```\n\n"
+            "### Deeper\n\n"
+            "#### Leaf\n\n````text\n```\ncode\n```\n````\n\n"
+            "## Empty\n");
+}
+
+TEST(MarkdownText, NoTextOrTitleEndsItsBlockOrReadsAsMarkup) {
+  const struct {
+    std::string in;
+    std::string out;
+  } blocks[] = {
+      {"plain", "```text\nplain\n```\n"},
+      {"a ``` b", "````text\na ``` b\n````\n"},
+      {"`````\n~~~", "``````text\n`````\n~~~\n``````\n"},
+      {"`x`\n", "```text\n`x`\n```\n"},
+  };
+  for (const auto& c : blocks) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(markdownCodeBlock(c.in), c.out);
+  }
+  EXPECT_EQ(markdownHeadingText("# <b>[x](y)</b> _a_ & 1."),
+            "\\# \\<b\\>\\[x\\]\\(y\\)\\<\\/b\\> \\_a\\_ \\& 1\\.");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "markdown/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The source text of the first topic of the converted Markdown, up to the blank line that
+// separates it from the next directive.
+std::string firstTopic(const std::string& markdown, int width = 40) {
+  Diagnostics warnings;
+  std::string text = convertMarkdown(markdown, "t.md", warnings, width).text;
+  size_t start = text.find("@topic");
+  if (start == std::string::npos) return "(no topic) " + text;
+  size_t end = text.find("\n\n@", start);
+  if (end == std::string::npos) end = text.size() - 2;
+  return text.substr(start, end + 1 - start);
+}
+
+std::string repeated(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+TEST(Markdown, BlocksBecomeEntryText) {
+  struct Case {
+    std::string markdown;
+    std::string source;
+  } cases[] = {
+      {"## T\none two\nthree", "@topic T\none two three\n"},
+      {"## Title {x} \\ end\ntext", "@topic Title \\x7Bx} \\\\ end\ntext\n"},
+      {"## T\nAaaa bbbb cccc dddd eeee ffff gggg hhhh iiii",
+       "@topic T\nAaaa bbbb cccc dddd eeee ffff gggg hhhh\niiii\n"},
+      {"## T\nshort\nxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy z",
+       "@topic T\nshort\nxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\nz\n"},
+      {"## T\na *b* **c d** _e **f**_", "@topic T\na \\hb\\h \\hc d\\h \\he f\\h\n"},
+      {"## T\n**aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii**",
+       "@topic T\n\\haaaa bbbb cccc dddd eeee ffff gggg hhhh\\h\n\\hiiii\\h\n"},
+      {"## T\n- one\n- two\n  more words here to wrap the item text over\n",
+       "@topic T\n\u2219 one\n\u2219 two more words here to wrap the item\n  text over\n"},
+      {"## T\n3. a\n4. b\n   - c\n   - d\n\ntext",
+       "@topic T\n3. a\n4. b\n   \u2219 c\n   \u2219 d\n\ntext\n"},
+      {"## T\n- a\n\n- b", "@topic T\n\u2219 a\n\n\u2219 b\n"},
+      {"## T\n> quoted\n\nafter", "@topic T\n    quoted\n\nafter\n"},
+      {"## T\n```\n  if (a) \\\n@x   {\n```", "@topic T\n    if (a) \\\\\n  @x   {\n"},
+      {"## T\n`a  b` and `\\n`", "@topic T\na  b and \\\\n\n"},
+      {"## T\n@home and \\@x", "@topic T\n@@home and @x\n"},
+      {"## T\nsee [the docs](docs/a.md) or <https://x.org>",
+       "@topic T\nsee [the docs] (docs/a.md) or\n[https://x.org]\n"},
+      {"## T\n[up](#top) ![a cat](cat.png) ~~old~~", "@topic T\n[up] a cat ~~old~~\n"},
+      {"## T\nline one  \nline two\\\nthree", "@topic T\nline one\nline two\nthree\n"},
+      {"## T\n#### Small\ntext", "@topic T\n\\hSmall\\h\n\ntext\n"},
+      {"## T\n&amp; &copy; &#65; &bogus;", "@topic T\n& \u00A9 A &bogus;\n"},
+      // A destination's entities are decoded; a control character in it cannot break a line.
+      {"## [h](&#10;)\nx", "@topic [h] (%0A)\nx\n"},
+      {"## T\n[x](&#13;) [y](x&amp;y)", "@topic T\n[x] (%0D) [y] (x&y)\n"},
+      {"## T\n---\nx", "@topic T\n" + repeated("\u2500", 40) + "\n\nx\n"},
+      {"## T\n| a | b |\n|---|--:|\n| `x\\|y` | 22 |",
+       "@topic T\n\u250C\u2500\u2500\u2500\u2500\u2500\u252C\u2500\u2500\u2500\u2500\u2510\n"
+       "\u2502 \\ha\\h   \u2502  \\hb\\h \u2502\n"
+       "\u251C\u2500\u2500\u2500\u2500\u2500\u253C\u2500\u2500\u2500\u2500\u2524\n"
+       "\u2502 x|y \u2502 22 \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2518\n"},
+      {"## T\n<!-- selfdoc: print save -->\ntext", "@topic T {print save}\ntext\n"},
+      {"## T\n<div>x</div>\n\ntext", "@topic T\ntext\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstTopic(c.markdown), c.source) << c.markdown;
+}
+
+TEST(Markdown, HeadingsMakeTheDocumentsShape) {
+  const char* markdown =
+      "Before.\n# Guide\nIntro text.\n<!-- selfdoc status {text=0x70}: \\hEsc\\h back -->\n"
+      "## Plain\nOne.\n## Group\nOwn text.\n### First\nA.\n### Second\nB.\n## Bare\n### Only\n"
+      "C.\n# Later\nD.\n";
+  Diagnostics warnings;
+  EXPECT_EQ(convertMarkdown(markdown, "t.md", warnings).text,
+            "@document Guide\n\n"
+            "@intro\nBefore.\n\nIntro text.\n\n"
+            "@status {text=0x70}\n\\hEsc\\h back\n\n"
+            "@topic Plain\nOne.\n\n"
+            "@menu Group\n@topic Group\nOwn text.\n\n@topic First\nA.\n\n@topic Second\nB.\n\n"
+            "@end\n\n"
+            "@menu Bare\n@topic Only\nC.\n\n@end\n\n"
+            "@topic Later\nD.\n\n");
+  EXPECT_TRUE(warnings.empty());
+}
+
+// The line of every warning and, last, of the error when there is one.
+std::string reportOf(const std::string& markdown, bool strict = false) {
+  Diagnostics warnings;
+  std::string report;
+  MarkdownOptions options;
+  options.compile.transliterate = !strict;
+  try {
+    compileMarkdown(markdown, "g.md", warnings, options);
+  } catch (const ToolError& error) {
+    warnings.push_back(error.diagnostic());
+  }
+  for (const Diagnostic& d : warnings) report += formatDiagnostic(d) + "\n";
+  return report;
+}
+
+TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
+  struct Case {
+    std::string markdown;
+    std::string report;
+  } cases[] = {
+      {"# D\n## T\n\nsay \u201Chi\u201D\n",
+       "g.md:4:5: warning: '\u201C' (U+201C) written as \"\n"
+       "g.md:4:8: warning: '\u201D' (U+201D) written as \"\n"},
+      {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: warning: '\u2014' (U+2014) written as -\n"},
+      {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n",
+       "g.md:6:3: warning: '\u00E3' (U+00E3) written as a\n"},
+      {"# D\n## T\nok \u2192 no\n",
+       "g.md:3:4: error: '\u2192' (U+2192) has no code page 437 form\n"},
+      {"# D\n## T\nx\x01y\n", "g.md:3:2: error: control character U+0001; write it as \\x01\n"},
+      {"# D\n### T\n\n<p>\nx\n</p>\n",
+       "g.md:2:5: warning: level-3 heading without a level-2 heading above it: a topic of the "
+       "topics "
+       "menu\ng.md:4:1: warning: HTML block dropped\n"},
+      {"# D\n## " + std::string(60, 'x') + "\n",
+       "g.md:2:4: warning: title cut to its first 53 characters\n"},
+      {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: error: unknown option \"bold\"\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
+  EXPECT_EQ(reportOf("# D\n## T\n\nsay \u201Chi\u201D\n", true).substr(0, 9), "g.md:4:5:");
+}
+
+// Inputs that crashed the converter, made it read past its input, steered the source it writes
+// or took time and memory out of all proportion: each builds or is refused at its place.
+TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
+  std::string wideTable = "# D\n## T\n";
+  for (const char* row : {"| h ", "|---", "| v "}) wideTable += repeated(row, 8000) + "|\n";
+  struct Case {
+    std::string markdown;
+    std::string report;
+  } cases[] = {
+      // md4c leaves spans it never entered, or out of order.
+      {"![]([)]()", ""},
+      {"*a [b](c* **d [e", ""},
+      {"![x *y](z) w*", ""},
+      // A selfdoc comment sets options and nothing else: no directive gets through it.
+      {"# T\n## A\n<!-- selfdoc: }\n@topic Injected\n-->\nx\n",
+       "g.md:3:15: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:4:1: error: unknown option \"@topic\"\n"},
+      {"# T\n<!-- selfdoc status {text=0x70 }\n@menu X}: hi -->\n## A\nx\n",
+       "g.md:2:32: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
+       "g.md:3:1: error: unknown option \"@menu\"\n"},
+      {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
+      // Refused as soon as the entry cannot fit, not once it has been laid out whole.
+      {wideTable,
+       "g.md:2:4: error: the text of this entry is 176,010 bytes long; an entry holds at most "
+       "65,535\n"},
+      {"# D\n## T\n" + repeated("word ", 20000),
+       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 3; an entry holds at "
+       "most 65,535\n"},
+      {"# D\n## T\n```\n" + repeated("code\n", 20000) + "```\n",
+       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 13111; an entry holds "
+       "at "
+       "most 65,535\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown.substr(0, 80);
+  // An entry inside the limit still builds, whatever its characters take in UTF-8.
+  EXPECT_EQ(reportOf("# D\n## T\n```\n" + repeated("\u00E9\u00E9\u00E9\n", 10000) + "```\n"), "");
+}
+
+TEST(Markdown, ChosenByExtension) {
+  EXPECT_TRUE(isMarkdownPath("README.md"));
+  EXPECT_TRUE(isMarkdownPath("a/b/Guide.Markdown"));
+  EXPECT_FALSE(isMarkdownPath("guide.sdoc"));
+  EXPECT_FALSE(isMarkdownPath("md"));
+  EXPECT_FALSE(isMarkdownPath("notes.md/guide"));
+}
+
+}  // namespace
