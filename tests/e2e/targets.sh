@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Documents for each target machine: --target picks the viewer (by default this machine's),
 # dump names the image's machine, the document behind either viewer is the same bytes, --stub
-# takes a viewer for either machine (and refuses one for another than --target names), and an
-# unknown target is bad usage that lists the targets.
+# takes a viewer for either machine (and refuses one for another than --target names), an
+# unknown target is bad usage that lists the targets, and the arm64 viewer maps on every page
+# size of arm64 kernels.
 set -u
 source "$(dirname "$0")/base.bash"
 src="${SELFDOC_SOURCE_DIR:?}"
@@ -40,6 +41,15 @@ for target in x86_64 aarch64; do
   cmp -s "$work/again-$target" "$work/guide-$target" || fail "--stub $target: other bytes"
   expect 0 "$selfdoc" build "$guide" --stub "$stub" --target "$target" -o "$work/again-$target"
 done
+# The arm64 viewer maps on kernels with 4, 16 and 64 KiB pages: each segment is aligned for 64 KiB
+# and lies at an address that matches its file offset modulo 64 KiB.
+segments=0
+while read -r offset address align; do
+  ((segments++, align >= 65536 && (address - offset) % 65536 == 0)) ||
+    fail "an arm64 segment at offset $offset, address $address, aligned $align"
+done < <(readelf -lW "$bin/selfdoc-stub-aarch64" | awk '$1 == "LOAD" { print $2, $3, $NF }')
+((segments)) || fail "no segments in the arm64 viewer"
+
 expect 2 "$selfdoc" build "$guide" --stub "$bin/selfdoc-stub-aarch64" --target x86_64 -o "$work/x"
 grep -qF "$bin/selfdoc-stub-aarch64: error: is the viewer for aarch64, not for x86_64" \
   "$work/err" || fail "mismatched --stub: $(cat "$work/err")"
