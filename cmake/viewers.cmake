@@ -22,7 +22,6 @@ endif()
 
 # The Debian packages that build the viewer for target, or a configure error naming them.
 function(selfdoc_require_toolchain target)
-  find_program(compiler_${target} ${target}-linux-gnu-g++)
   if(target STREQUAL "x86_64")
     set(arch amd64)
   elseif(target STREQUAL "aarch64")
@@ -31,11 +30,16 @@ function(selfdoc_require_toolchain target)
     message(FATAL_ERROR "No viewer for ${target}: the targets are x86_64 and aarch64 "
                         "(SELFDOC_TARGETS)")
   endif()
+  set(compiler_package g++)
+  if(NOT target STREQUAL SELFDOC_HOST_TARGET)
+    string(REPLACE "_" "-" compiler_package "g++-${target}-linux-gnu")
+  endif()
+  find_program(compiler_${target} ${target}-linux-gnu-g++)
   if(NOT compiler_${target} OR NOT EXISTS /usr/lib/${target}-linux-musl/libc.a)
     message(FATAL_ERROR
-      "The static viewer for ${target} needs ${target}-linux-gnu-g++ and musl for ${target} (Debian: "
-      "g++-${target}-linux-gnu or g++ on that machine, musl-dev:${arch}); "
-      "bash scripts/install-deps.sh installs them. "
+      "The static viewer for ${target} needs ${target}-linux-gnu-g++ and musl for ${target}: "
+      "Debian's ${compiler_package} and musl-dev:${arch} (dpkg --add-architecture ${arch} first "
+      "when that is not this machine's); bash scripts/install-deps.sh installs them. "
       "-DSELFDOC_TARGETS=${SELFDOC_HOST_TARGET} builds this machine's viewer alone.")
   endif()
 endfunction()
