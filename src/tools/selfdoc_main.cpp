@@ -421,7 +421,8 @@ int exportDocument(Arguments args) {
   if (form == ExportForm::Text)
     writePlainText({appendToString, &text});
   else if (form == ExportForm::Html)
-    text = htmlPage(readOutline());
+    text = reportingWarnings(
+        [&](Diagnostics& warnings) { return htmlPage(readOutline(), path, warnings); });
   else
     text = markdownText(readOutline());
   closeDocument();
