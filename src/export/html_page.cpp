@@ -151,16 +151,16 @@ int backgroundOf(uint8_t attribute) {
 
 // The text colours on the page that read poorly: each pair once, the first with its place.
 struct ShortContrast {
-  std::bitset<16 * kBackgrounds> seen;
+  std::bitset<0x80> seen;
   size_t count = 0;
   std::string first;
 
   void check(uint8_t attribute, std::string_view text, std::string_view place) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) return;  // nothing to read
-    int fg = foregroundOf(attribute), bg = backgroundOf(attribute);
-    size_t pair = static_cast<size_t>(fg * kBackgrounds + bg);
+    size_t pair = attribute & 0x7F;  // the colours, less blink
     if (seen[pair]) return;
     seen[pair] = true;
+    int fg = foregroundOf(attribute), bg = backgroundOf(attribute);
     double ratio = contrastRatio(kVgaColours[fg], kVgaColours[bg]);
     if (ratio >= kBodyTextContrast) return;
     if (count++ > 0) return;
