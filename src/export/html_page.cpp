@@ -157,7 +157,8 @@ struct ShortContrast {
 
   void check(uint8_t attribute, std::string_view text, std::string_view place) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) return;  // nothing to read
-    size_t pair = attribute & 0x7F;  // the colours, less blink
+    // The colours, less blink.
+    size_t pair = attribute & 0x7F;
     if (seen[pair]) return;
     seen[pair] = true;
     int fg = foregroundOf(attribute), bg = backgroundOf(attribute);
