@@ -3,7 +3,8 @@
 // the page itself writes, with the values it gives them (classes of the palette, ids of a-z, 0-9
 // and "-" only, each once, links to those ids), the style and script as they always are, every
 // character reference one of the five the escaping writes, every element closed in order and
-// no span across a line feed. And the page is UTF-8.
+// no span across a line feed. The page and the warnings about its colours are UTF-8, the
+// warnings without control characters.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -134,12 +135,12 @@ class PageCheck {
     }
     size_t space = inside.find(' ');
     std::string name(inside.substr(0, space));
-    if (!isAnyOf(name, {"html", "head",    "meta",  "title", "style", "body", "header", "h1",
-                        "main", "section", "pre",   "span",  "nav",   "h2",   "h3",     "h4",
-                        "h5",   "h6",      "input", "ul",    "li",    "a",    "script"}))
+    if (!isAnyOf(name, {"html", "head",    "meta", "title", "style", "body",  "header", "h1",
+                        "main", "section", "pre",  "span",  "nav",   "h2",    "h3",     "h4",
+                        "h5",   "h6",      "ul",   "li",    "a",     "script"}))
       fail("an element the page does not write: " + name);
     if (space != std::string_view::npos) attributes(name, inside.substr(space + 1));
-    if (name == "meta" || name == "input") return;  // void elements
+    if (name == "meta") return;  // a void element
     open_.push_back(name);
     if (name == "style") rawText(styleBody, "</style>");
     if (name == "script") rawText(scriptBody, "</script>");
@@ -154,15 +155,9 @@ class PageCheck {
   void attributes(const std::string& element, std::string_view list) {
     while (!list.empty()) {
       size_t equals = list.find('=');
-      size_t space = list.find(' ');
-      if (equals == std::string_view::npos || (space != std::string_view::npos && space < equals)) {
-        std::string_view bare = list.substr(0, space);
-        if (element != "input" || bare != "hidden") fail("an attribute the page does not write");
-        list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
-        continue;
-      }
+      if (equals == std::string_view::npos || list.size() < equals + 2 || list[equals + 1] != '"')
+        fail("an attribute without a quoted value");
       std::string_view name = list.substr(0, equals);
-      if (list.size() < equals + 2 || list[equals + 1] != '"') fail("an attribute value unquoted");
       size_t close = list.find('"', equals + 2);
       if (close == std::string_view::npos) fail("an attribute value not closed");
       std::string_view value = list.substr(equals + 2, close - equals - 2);
@@ -179,7 +174,7 @@ class PageCheck {
     if (name == "id") {
       if (!isId(value)) return false;
       if (!ids_.insert(std::string(value)).second) fail("an id given twice");
-      return element == "section" || (element == "input" && value == "search");
+      return element == "section";
     }
     if (element == "html") return name == "lang" && value == "en";
     if (element == "meta")
@@ -190,10 +185,6 @@ class PageCheck {
     if (element == "span") return name == "class" && isSpanClass(value);
     if (element == "section") return name == "class" && isAnyOf(value, {"intro", "menu", "entry"});
     if (element == "nav") return name == "aria-label" && value == "Topics";
-    if (element == "input")
-      return (name == "type" && value == "search") ||
-             (name == "aria-label" && value == "Search the topics") ||
-             (name == "placeholder" && value == "Search");
     if (element == "a" && name == "href" && value.size() > 1 && value[0] == '#') {
       links_.emplace_back(value.substr(1));
       return true;
@@ -213,7 +204,8 @@ class PageCheck {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Outline one;
   one.items.push_back({"Entry", "text\n", 0, false, {}});
-  std::string page = htmlPage(one);
+  Diagnostics warnings;
+  std::string page = htmlPage(one, "one.doc", warnings);
   styleBody = between(page, "<style>", "</style>");
   scriptBody = between(page, "<script>", "</script>");
   return 0;
@@ -222,6 +214,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExportedDocument document(data, size);
   if (!document.open()) return 0;
-  PageCheck(htmlPage(readOutline())).run();
+  Diagnostics warnings;
+  PageCheck(htmlPage(readOutline(), "fuzz.doc", warnings)).run();
+  // The warnings about colours quote titles, as the reader sees them.
+  for (const Diagnostic& warning : warnings) {
+    std::string shown = formatDiagnostic(warning);
+    if (!validUtf8(warning.message)) failOutput("a warning is no valid UTF-8", shown);
+    if (hasControl(warning.message, "\t")) failOutput("a warning holds a control character", shown);
+  }
   return 0;
 }
