@@ -776,6 +776,12 @@ void Converter::leaveRow() {
 void Converter::emitTable() {
   TableState& table = tables_.back();
   if (table.rows.empty()) return;
+  for (const std::vector<Glyphs>& row : table.rows) {
+    auto cell = std::find_if(row.begin(), row.end(), [](const Glyphs& c) { return !c.empty(); });
+    if (cell == row.end()) continue;
+    table.origin = cell->front().origin;
+    break;
+  }
   table.aligns.resize(std::min(table.aligns.size(), kMaxTableColumns));
   if (table.aligns.empty()) table.aligns.push_back(Align::Left);
   std::string first = firstPrefix();

@@ -18,7 +18,7 @@ constexpr std::string_view kSentinelText = "selfdoc-piece-end";
 // Where the sentinel went.
 class SentinelFinder : public HtmlVisitor {
  public:
-  enum class Place { Lost, Clean, Comment, RawText, Cdata, Plaintext };
+  enum class Place { Lost, Clean, Comment, RawText, Plaintext };
   Place place = Place::Lost;
   std::string element;            // the raw text element it went into
   std::vector<std::string> open;  // the elements open where it stands
@@ -30,11 +30,8 @@ class SentinelFinder : public HtmlVisitor {
   void leave(const HtmlElement& /*e*/) override { stack_.pop_back(); }
   void text(std::string_view text, size_t /*at*/, bool /*contiguous*/) override {
     if (text.find(kSentinelText) == std::string_view::npos || stack_.empty()) return;
-    bool foreign = std::find_if(stack_.begin(), stack_.end(), [](const std::string& name) {
-                     return name == "svg" || name == "math";
-                   }) != stack_.end();
     element = stack_.back();
-    place = foreign ? Place::Cdata : element == "plaintext" ? Place::Plaintext : Place::RawText;
+    place = element == "plaintext" ? Place::Plaintext : Place::RawText;
   }
   void comment(std::string_view text, size_t /*at*/) override {
     if (text.find(kSentinelText) == std::string_view::npos) return;
@@ -69,38 +66,28 @@ RawHtmlCheck checkRawHtml(const std::vector<std::string>& openBefore, std::strin
   std::string before = "<!DOCTYPE html>";
   for (const std::string& name : openBefore) before += "<" + name + ">";
   RawHtmlCheck check;
-  // Each round ends one thing the piece left open: an attribute's quotes, then its tag, then a
-  // raw text element that tag opened. Six rounds end any of them.
-  size_t tagRounds = 0;
-  for (int round = 0; round < 6; ++round) {
+  // Each round ends one thing the piece left open: a tag (in its name or in an attribute's
+  // quotes), a doctype, an svg's CDATA section, a comment, or a raw text element a tag opened.
+  // Lost inside the first few, the sentinel is dropped with them at the end of the input; each
+  // of kEnds ends one of them and is text to the others.
+  constexpr std::array<std::string_view, 4> kEnds = {">", "\">", "'>", "]]>"};
+  size_t ends = 0;
+  for (int round = 0; round < 8; ++round) {
     std::string html = before + std::string(piece) + check.closing + std::string(kSentinel);
     SentinelFinder finder;
     visitHtml(HtmlTree(html), finder);
-    switch (finder.place) {
-      case SentinelFinder::Place::Clean:
-        check.open = std::move(finder.open);
-        return check;
-      case SentinelFinder::Place::Lost: {
-        // Inside a tag or a doctype, which the parser drops at the end of its input.
-        constexpr std::array<std::string_view, 3> kTagEnds = {"\">", "'>", ">"};
-        if (tagRounds == kTagEnds.size())
-          round = 6;
-        else
-          check.closing += kTagEnds[tagRounds++];
-        break;
-      }
-      case SentinelFinder::Place::Comment:
-        check.closing += "-->";
-        break;
-      case SentinelFinder::Place::Cdata:
-        check.closing += "]]>";
-        break;
-      case SentinelFinder::Place::RawText:
-        check.closing += "</" + finder.element + ">";
-        break;
-      case SentinelFinder::Place::Plaintext:
-        round = 6;
-        break;
+    if (finder.place == SentinelFinder::Place::Clean) {
+      check.open = std::move(finder.open);
+      return check;
+    }
+    if (finder.place == SentinelFinder::Place::Plaintext) break;
+    if (finder.place == SentinelFinder::Place::Comment) {
+      check.closing += "-->";
+    } else if (finder.place == SentinelFinder::Place::RawText) {
+      check.closing += "</" + finder.element + ">";
+    } else {
+      if (ends == kEnds.size()) break;
+      check.closing += kEnds[ends++];
     }
   }
   check.unusable = true;

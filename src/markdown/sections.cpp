@@ -25,6 +25,10 @@ Piece titleOf(const Glyphs& glyphs, int max, int origin, const WarnAt* warn) {
     int wide = (space ? 1 : 0) + glyph.width;
     if (width + wide > max) {
       // Cut at a word, and without the comma or colon that led on to the next one.
+      if (space) {
+        wordEnd = title.text.size();
+        wordEndWidth = width;
+      }
       if (wordEnd > 0) {
         while (wordEnd > 1 &&
                std::string_view(",;:").find(title.text[wordEnd - 1]) != std::string_view::npos) {
@@ -168,7 +172,9 @@ void SourceWriter::topics(Section& s, const Piece& title) {
 // it. Levels only grow on the way down, so this recursion is at most six deep.
 void SourceWriter::entries(size_t index) {
   Section& s = document_.sections[index];
-  Piece title = titleOf(s.title, kMaxEntryTitleLength, s.origin, &warn_);
+  // A text in parts has titles of its own, cut further.
+  bool inParts = children_[index].empty() && partStarts(s.body).size() > 1;
+  Piece title = titleOf(s.title, kMaxEntryTitleLength, s.origin, inParts ? nullptr : &warn_);
   if (children_[index].empty()) return topics(s, title);
   bool ownText = !s.body.empty();
   directive("@menu", title, ownText ? Piece{} : s.options, s.origin);

@@ -90,7 +90,9 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
       {d + "@topic A {print=1}\n", "2:11: option print takes no value"},
       {d + "@ topic A\n",
        "2:1: a directive name after @ (a text line that starts with @ is written @@)"},
-      {longText, "2:1: the text of this entry is 66,000 bytes long; an entry holds at most 65,535"},
+      {longText,
+       "2:1: the text of this entry is 66,000 bytes long; an entry holds at most 65,535: split it "
+       "into several @topic entries (a @menu ... @end of them keeps them together)"},
       {manyEntries, "32769:1: more than 32,767 entries"},
   };
   for (const Case& c : cases) {

@@ -159,7 +159,7 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
       {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
       // Split into entries that fit, never held whole.
       {wideTable,
-       "g.md:2:4: a table of 256 columns does not fit --width 72: its window scrolls sideways\n"
+       "g.md:3:3: a table of 256 columns does not fit --width 72: its window scrolls sideways\n"
        "g.md:3:1023: a table of more than 256 columns: the cells after them left out\n"},
       {"# D\n## T\n" + repeated("word ", 20000),
        "g.md:2:4: the text under this heading is longer than an entry holds (65,535 bytes): "
