@@ -163,26 +163,33 @@ class Converter : public HtmlVisitor {
 
   GeneratedSource run();
 
-  // Markdown line and column (characters, from 1) of a byte offset.
+  // Markdown line and column (characters, from 1) of a byte offset. Places asked for in order
+  // along a line are counted on from the last one, as a line may be very long.
   std::pair<int, int> placeOf(int offset) const {
-    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(),
-                                  static_cast<size_t>(std::max(offset, 0)));
-    size_t start = *(after - 1);
-    size_t end = std::min(static_cast<size_t>(std::max(offset, 0)), md_.size());
-    return {static_cast<int>(after - lineStarts_.begin()),
-            countCharacters(md_.substr(start, end - start)) + 1};
+    size_t at = std::min(static_cast<size_t>(std::max(offset, 0)), md_.size());
+    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
+    int line = static_cast<int>(after - lineStarts_.begin());
+    size_t from = *(after - 1);
+    int column = 1;
+    if (lastPlace_.line == line && lastPlace_.at <= at) {
+      from = lastPlace_.at;
+      column = lastPlace_.column;
+    }
+    column += countCharacters(md_.substr(from, at - from));
+    lastPlace_ = {line, at, column};
+    return {line, column};
   }
 
   // Whether the compiler's warning of a line wider than its window, at a Markdown offset, is
-  // one too many: a table or a block of code has at most one warning of its wide lines.
+  // one too many: a paragraph, a table or a block of code has at most one warning of its wide
+  // lines.
   bool wideLineToldOf(int offset) {
-    for (WideBlock& block : wideBlocks_) {
-      if (offset < block.from || offset > block.to) continue;
-      bool told = block.told;
-      block.told = true;
-      return told;
-    }
-    return false;
+    auto after = std::upper_bound(wideBlocks_.begin(), wideBlocks_.end(), offset,
+                                  [](int at, const WideBlock& block) { return at < block.from; });
+    if (after == wideBlocks_.begin() || offset > std::prev(after)->to) return false;
+    bool told = std::prev(after)->told;
+    std::prev(after)->told = true;
+    return told;
   }
 
  private:
@@ -234,11 +241,18 @@ class Converter : public HtmlVisitor {
   std::vector<std::pair<int, std::string>> found_;  // the warnings, in the order found
   int width_;
   std::vector<size_t> lineStarts_{0};
+  struct Place {
+    int line = 0;
+    size_t at = 0;
+    int column = 1;
+  };
+  mutable Place lastPlace_;
   const OriginMap* origins_ = nullptr;
   MarkdownDocument document_;
 
   Glyphs inline_;
-  std::optional<LineWrapper> paragraph_;  // the paragraph being wrapped, once it is long
+  std::optional<LineWrapper> paragraph_;  // the paragraph being wrapped
+  int paragraphOrigin_ = 0;
   int wordColumns_ = 0;                   // of the word being read
   int held_ = 0;          // elements open whose text is laid out whole (headings, cells, summaries)
   bool inTitle_ = false;  // in a heading that names an entry
@@ -259,7 +273,8 @@ class Converter : public HtmlVisitor {
   std::vector<TableState> tables_;
   int flatTables_ = 0;  // tables inside a table's cell, whose text the cell takes
   int captions_ = 0;
-  // The tables and blocks of code, and whether the reader has been told they are too wide.
+  // The paragraphs, tables and blocks of code, by their first offset, and whether the reader
+  // has been told they are too wide.
   struct WideBlock {
     int from;
     int to;
@@ -368,6 +383,7 @@ bool Converter::flushInline(bool partial) {
     startBlock();
     std::string first = firstPrefix();
     paragraph_.emplace(first, restPrefix(), width_, inline_.front().origin);
+    paragraphOrigin_ = inline_.front().origin;
   }
   paragraph_->add(inline_, 0, end);
   int origin = end > 0 ? inline_[end - 1].origin : last_;
@@ -378,6 +394,7 @@ bool Converter::flushInline(bool partial) {
   } else {
     inline_.clear();
     paragraph_.reset();
+    wideBlocks_.push_back({paragraphOrigin_, origin, false});
   }
   return true;
 }
@@ -888,6 +905,8 @@ GeneratedSource Converter::run() {
     flushInline();
     origins_ = nullptr;
   }
+  std::sort(wideBlocks_.begin(), wideBlocks_.end(),
+            [](const WideBlock& a, const WideBlock& b) { return a.from < b.from; });
   for (const auto& [name, kind] : dropped_)
     if (kind.more > 0)
       found_[kind.warning].second += " (and " + std::to_string(kind.more) + " more)";
@@ -903,27 +922,28 @@ GeneratedSource Converter::run() {
   return source;
 }
 
-// The Markdown place of a place in the generated text, and its Markdown offset.
-std::pair<Diagnostic, int> remapped(Diagnostic diagnostic, const GeneratedSource& source,
-                                    const Converter& converter, std::string_view file) {
-  if (diagnostic.file != file || diagnostic.line <= 0 || source.text.empty())
-    return {diagnostic, -1};
-  size_t at = 0;
-  for (int line = 1; line < diagnostic.line && at < source.text.size(); ++line) {
-    size_t end = source.text.find('\n', at);
-    at = end == std::string::npos ? source.text.size() : end + 1;
-  }
+// The Markdown offset of a diagnostic's place in the generated text, whose lines start at
+// lineStarts; -1 for a diagnostic of no place in it.
+int markdownOffset(const Diagnostic& diagnostic, const GeneratedSource& source,
+                   const std::vector<size_t>& lineStarts, std::string_view file) {
+  if (diagnostic.file != file || diagnostic.line <= 0 || source.text.empty()) return -1;
+  size_t line = std::min(static_cast<size_t>(diagnostic.line), lineStarts.size()) - 1;
+  size_t at = lineStarts[line];
   for (int column = 1; column < diagnostic.column && at < source.text.size(); ++column) {
     int length = 1;
     decodeUtf8(source.text, at, length);
     at += static_cast<size_t>(length);
   }
-  at = std::min(at, source.text.size() - 1);
-  int offset = source.origin[at];
+  return source.origin[std::min(at, source.text.size() - 1)];
+}
+
+// The diagnostic at the Markdown line and column of offset (none when offset is -1).
+Diagnostic remapped(Diagnostic diagnostic, int offset, const Converter& converter) {
+  if (offset < 0) return diagnostic;
   auto [line, column] = converter.placeOf(offset);
   diagnostic.line = line;
   if (diagnostic.column > 0) diagnostic.column = column;
-  return {diagnostic, offset};
+  return diagnostic;
 }
 
 }  // namespace
@@ -947,13 +967,16 @@ CompiledDocument compileMarkdown(std::string_view markdown, std::string_view fil
                                  Diagnostics& warnings, const MarkdownOptions& options) {
   Converter converter(markdown, file, warnings, options.width);
   GeneratedSource source = converter.run();
+  std::vector<size_t> lineStarts{0};
+  for (size_t i = 0; i < source.text.size(); ++i)
+    if (source.text[i] == '\n') lineStarts.push_back(i + 1);
   Diagnostics compilerWarnings;
   auto report = [&] {
     for (const Diagnostic& d : compilerWarnings) {
-      auto [diagnostic, offset] = remapped(d, source, converter, file);
-      if (diagnostic.message.starts_with("a text line ") && converter.wideLineToldOf(offset))
+      int offset = markdownOffset(d, source, lineStarts, file);
+      if (offset >= 0 && d.message.starts_with("a text line ") && converter.wideLineToldOf(offset))
         continue;
-      warnings.push_back(std::move(diagnostic));
+      warnings.push_back(remapped(d, offset, converter));
     }
   };
   try {
@@ -962,6 +985,7 @@ CompiledDocument compileMarkdown(std::string_view markdown, std::string_view fil
     return document;
   } catch (const ToolError& error) {
     report();
-    throw ToolError(remapped(error.diagnostic(), source, converter, file).first);
+    const Diagnostic& d = error.diagnostic();
+    throw ToolError(remapped(d, markdownOffset(d, source, lineStarts, file), converter));
   }
 }
