@@ -143,7 +143,7 @@ TableLayout layOutTable(std::vector<std::vector<Glyphs>>& rows, const std::vecto
         cell.insert(cell.begin(), {GlyphKind::Mark, kHighlight, origin, 0});
         cell.push_back({GlyphKind::Mark, kHighlight, cell.back().origin, 0});
       }
-      cells.push_back(wrapGlyphs(cell, "", "", widths[c]));
+      cells.push_back(wrapGlyphs(cell, "", "", widths[c], false));
       height = std::max(height, cells.back().size());
     }
     for (size_t y = 0; y < height; ++y) {

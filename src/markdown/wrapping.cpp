@@ -28,14 +28,15 @@ int widthOf(std::string_view utf8) {
   return width;
 }
 
-void putText(Piece& line, const Glyph& glyph) {
+void putText(Piece& line, const Glyph& glyph, bool lineStart) {
   if (glyph.kind == GlyphKind::Mark) return line.put(glyph.bytes(), glyph.origin);
-  if (line.empty() && glyph.bytes() == "@") line.put("@", glyph.origin);
+  if (lineStart && line.empty() && glyph.bytes() == "@") line.put("@", glyph.origin);
   line.put(glyph.bytes() == "\\" ? "\\\\" : glyph.bytes(), glyph.origin);
 }
 
-LineWrapper::LineWrapper(std::string_view first, std::string_view rest, int width, int origin)
-    : rest_(rest), width_(width) {
+LineWrapper::LineWrapper(std::string_view first, std::string_view rest, int width, int origin,
+                         bool sourceLines)
+    : rest_(rest), width_(width), sourceLines_(sourceLines) {
   start(first, origin);
 }
 
@@ -81,7 +82,7 @@ void LineWrapper::word(const Glyphs& glyphs, size_t from, size_t to) {
     ++column_;
   }
   for (size_t i = from; i < to; ++i) {
-    putText(line_, glyphs[i]);
+    putText(line_, glyphs[i], sourceLines_);
     if (glyphs[i].kind == GlyphKind::Mark) highlighted_ = !highlighted_;
   }
   column_ += wide;
@@ -105,8 +106,9 @@ void LineWrapper::start(std::string_view prefix, int origin) {
 }
 
 std::vector<Piece> wrapGlyphs(const Glyphs& glyphs, std::string_view first, std::string_view rest,
-                              int width) {
-  LineWrapper wrapper(first, rest, width, glyphs.empty() ? 0 : glyphs.front().origin);
+                              int width, bool sourceLines) {
+  LineWrapper wrapper(first, rest, width, glyphs.empty() ? 0 : glyphs.front().origin,
+                      sourceLines);
   wrapper.add(glyphs, 0, glyphs.size());
   return wrapper.finish(glyphs.empty() ? 0 : glyphs.back().origin);
 }

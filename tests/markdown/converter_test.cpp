@@ -63,6 +63,11 @@ TEST(Markdown, BlocksBecomeEntryText) {
        "\u251C\u2500\u2500\u2500\u2500\u2500\u253C\u2500\u2500\u2500\u2500\u2524\n"
        "\u2502 x|y \u2502 22 \u2502\n"
        "\u2514\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2518\n"},
+      // An "@" at the start of a cell is in the line's middle: no directive to escape.
+      {"## T\n| @a |\n|---|\n| b |",
+       "@topic T\n\u250C\u2500\u2500\u2500\u2500\u2510\n\u2502 \\h@a\\h \u2502\n"
+       "\u251C\u2500\u2500\u2500\u2500\u2524\n\u2502 b  \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2518\n"},
       {"## T\n<!-- selfdoc: print save -->\ntext", "@topic T {print save}\ntext\n"},
       {"## T\n<div>x</div>\n\ntext", "@topic T\nx\n\ntext\n"},
   };
