@@ -253,7 +253,7 @@ class Converter : public HtmlVisitor {
   Glyphs inline_;
   std::optional<LineWrapper> paragraph_;  // the paragraph being wrapped
   int paragraphOrigin_ = 0;
-  int wordColumns_ = 0;                   // of the word being read
+  int wordColumns_ = 0;   // of the word being read
   int held_ = 0;          // elements open whose text is laid out whole (headings, cells, summaries)
   bool inTitle_ = false;  // in a heading that names an entry
   Piece titleOptions_;    // a selfdoc comment's options inside that heading
@@ -322,6 +322,7 @@ void Converter::emitApart(std::vector<Piece> lines) {
 }
 
 void Converter::push(const Glyph& glyph) {
+  if (inline_.empty()) wordColumns_ = 0;
   if (held_ > 0 && inline_.size() >= kMaxHeldGlyphs) {
     // A title is cut to a few dozen characters anyway.
     if (!inTitle_ && !cutWarned_)
@@ -340,7 +341,10 @@ void Converter::push(const Glyph& glyph) {
     wordColumns_ = 0;
   }
   inline_.push_back(glyph);
-  if (held_ == 0 && inline_.size() >= kFlushGlyphs) flushInline(true);
+  // Between two words, so that the words before are whole.
+  if (held_ == 0 && inline_.size() >= kFlushGlyphs && glyph.kind != GlyphKind::Char &&
+      glyph.kind != GlyphKind::Mark)
+    flushInline(true);
 }
 
 void Converter::pushVerbatim(std::string_view text, int origin) {

@@ -224,7 +224,7 @@ void PageWriter::endInline() {
   if (inlineHtml_.empty()) return;
   RawHtmlCheck check = checkRawHtml({}, inlineHtml_);
   if (check.unusable) {
-    for (auto [at, size] : inlinePieces_) std::fill_n(page_.html.begin() + at, size, ' ');
+    for (auto [at, size] : inlinePieces_) page_.html.replace(at, size, size, ' ');
     note(page_.origins.at(inlinePieces_.front().first),
          "inline HTML left out: nothing ends it before its paragraph does");
   } else {

@@ -109,9 +109,9 @@ class SourceWriter {
   void directive(std::string_view name, const Piece& title, const Piece& options, int origin);
   // Lines [from, to) of body, then the blank line that ends an entry.
   void lines(const std::vector<Piece>& body, size_t from, size_t to, int origin);
-  // The section's text as one topic, or as parts "Title (2/3)" when it is too long; title is
-  // its title in source form.
-  void topics(Section& s, const Piece& title);
+  // The section's text as one topic, or as parts "Title (2/3)" when it is too long (starts
+  // are the parts' first lines); title is its title in source form.
+  void topics(Section& s, const Piece& title, const std::vector<size_t>& starts);
   void entries(size_t index);
   void introAndStatus(size_t titleHeading);
 
@@ -147,8 +147,7 @@ void SourceWriter::lines(const std::vector<Piece>& body, size_t from, size_t to,
   out_.put("\n", origin);
 }
 
-void SourceWriter::topics(Section& s, const Piece& title) {
-  std::vector<size_t> starts = partStarts(s.body);
+void SourceWriter::topics(Section& s, const Piece& title, const std::vector<size_t>& starts) {
   if (starts.size() == 1) {
     directive("@topic", title, s.options, s.origin);
     lines(s.body, 0, s.body.size(), s.origin);
@@ -172,13 +171,14 @@ void SourceWriter::topics(Section& s, const Piece& title) {
 // it. Levels only grow on the way down, so this recursion is at most six deep.
 void SourceWriter::entries(size_t index) {
   Section& s = document_.sections[index];
+  std::vector<size_t> starts = partStarts(s.body);
   // A text in parts has titles of its own, cut further.
-  bool inParts = children_[index].empty() && partStarts(s.body).size() > 1;
+  bool inParts = children_[index].empty() && starts.size() > 1;
   Piece title = titleOf(s.title, kMaxEntryTitleLength, s.origin, inParts ? nullptr : &warn_);
-  if (children_[index].empty()) return topics(s, title);
+  if (children_[index].empty()) return topics(s, title, starts);
   bool ownText = !s.body.empty();
   directive("@menu", title, ownText ? Piece{} : s.options, s.origin);
-  if (ownText) topics(s, title);
+  if (ownText) topics(s, title, starts);
   for (size_t child : children_[index]) entries(child);
   out_.put("@end\n\n", s.origin);
 }

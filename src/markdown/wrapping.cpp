@@ -107,8 +107,7 @@ void LineWrapper::start(std::string_view prefix, int origin) {
 
 std::vector<Piece> wrapGlyphs(const Glyphs& glyphs, std::string_view first, std::string_view rest,
                               int width, bool sourceLines) {
-  LineWrapper wrapper(first, rest, width, glyphs.empty() ? 0 : glyphs.front().origin,
-                      sourceLines);
+  LineWrapper wrapper(first, rest, width, glyphs.empty() ? 0 : glyphs.front().origin, sourceLines);
   wrapper.add(glyphs, 0, glyphs.size());
   return wrapper.finish(glyphs.empty() ? 0 : glyphs.back().origin);
 }

@@ -190,7 +190,8 @@ TEST(MarkdownConstructs, Headings) {
        "# t\n+ 2.0\n  - Fixed\n  | x\n  - Added\n  | y\n- 1.0\n| z\n", ""},
       {"every level nests one menu deeper; a heading of headings alone opens its submenu",
        "# T\n## A\n### B\n#### C\n##### D\ntext\n###### E\ndeep\n## F\nf\n",
-       "# T\n+ A\n  + B\n    + C\n      + D\n        - D\n        | text\n        - E\n        | deep\n"
+       "# T\n+ A\n  + B\n    + C\n      + D\n        - D\n        | text\n        - E\n        | "
+       "deep\n"
        "- F\n| f\n",
        ""},
       {"a heading in a list or quote is a highlighted line",
@@ -226,7 +227,8 @@ TEST(MarkdownConstructs, LongTopicsAreSplit) {
   std::string words;
   for (int i = 0; i < 15000; ++i) words += "word ";
   Built built = build("# T\n## A heading whose title is just long enough to be cut short\n" +
-                      words + "\n\n## Next\ntext\n", 72);
+                          words + "\n\n## Next\ntext\n",
+                      72);
   std::string titles;
   for (size_t at = 0; (at = built.outline.find("\n- ", at)) != std::string::npos; ++at)
     titles += built.outline.substr(at + 3, built.outline.find('\n', at + 1) - at - 3) + "\n";
