@@ -15,6 +15,24 @@ namespace {
 // time that grows with the square of the depth.
 constexpr int kMaxDepth = 32;
 
+// The element a span is written as; none for an image, written whole, or one not written.
+std::string_view elementOf(MD_SPANTYPE type) {
+  switch (type) {
+    case MD_SPAN_EM:
+      return "em";
+    case MD_SPAN_STRONG:
+      return "strong";
+    case MD_SPAN_A:
+      return "a";
+    case MD_SPAN_CODE:
+      return "code";
+    case MD_SPAN_DEL:
+      return "del";
+    default:
+      return {};
+  }
+}
+
 class PageWriter {
  public:
   explicit PageWriter(std::string_view markdown) : md_(markdown) {}
@@ -196,28 +214,8 @@ void PageWriter::closeOpen(const std::vector<std::string>& open, size_t from) {
 // The inline text between two block boundaries ends: the HTML in it is made to end there too,
 // every element it left open closed.
 void PageWriter::endInline() {
-  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span) {
-    if (!span->second) continue;
-    switch (span->first) {
-      case MD_SPAN_EM:
-        markup("</em>");
-        break;
-      case MD_SPAN_STRONG:
-        markup("</strong>");
-        break;
-      case MD_SPAN_A:
-        markup("</a>");
-        break;
-      case MD_SPAN_CODE:
-        markup("</code>");
-        break;
-      case MD_SPAN_DEL:
-        markup("</del>");
-        break;
-      default:
-        break;
-    }
-  }
+  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span)
+    if (span->second) markup("</" + std::string(elementOf(span->first)) + ">");
   spans_.clear();
   if (image_ > 0) markup("\">");
   image_ = 0;
@@ -393,12 +391,6 @@ void PageWriter::enterSpan(MD_SPANTYPE type, void* detail) {
       image_ == 0 && (type == MD_SPAN_IMG || spans_.size() < static_cast<size_t>(kMaxDepth));
   if (written) {
     switch (type) {
-      case MD_SPAN_EM:
-        markup("<em>");
-        break;
-      case MD_SPAN_STRONG:
-        markup("<strong>");
-        break;
       case MD_SPAN_A:
         markup("<a href=\"");
         attribute(static_cast<const MD_SPAN_A_DETAIL*>(detail)->href);
@@ -413,14 +405,9 @@ void PageWriter::enterSpan(MD_SPANTYPE type, void* detail) {
         markup("\" alt=\"");
         break;
       }
-      case MD_SPAN_CODE:
-        markup("<code>");
-        break;
-      case MD_SPAN_DEL:
-        markup("<del>");
-        break;
       default:
-        written = false;
+        written = !elementOf(type).empty();
+        if (written) markup("<" + std::string(elementOf(type)) + ">");
         break;
     }
   }
@@ -437,26 +424,7 @@ void PageWriter::leaveSpan(MD_SPANTYPE type) {
   bool written = open->second;
   spans_.erase(std::next(open).base());
   if (type == MD_SPAN_IMG && --image_ == 0) markup("\">");
-  if (!written) return;
-  switch (type) {
-    case MD_SPAN_EM:
-      markup("</em>");
-      break;
-    case MD_SPAN_STRONG:
-      markup("</strong>");
-      break;
-    case MD_SPAN_A:
-      markup("</a>");
-      break;
-    case MD_SPAN_CODE:
-      markup("</code>");
-      break;
-    case MD_SPAN_DEL:
-      markup("</del>");
-      break;
-    default:
-      break;
-  }
+  if (written) markup("</" + std::string(elementOf(type)) + ">");
 }
 
 void PageWriter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
