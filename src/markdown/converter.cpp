@@ -1,7 +1,6 @@
 #include "markdown/converter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
