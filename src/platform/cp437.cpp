@@ -1,5 +1,8 @@
 #include "platform/cp437.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
 #include <array>
 
@@ -97,6 +100,39 @@ constexpr std::array<ReverseEntry, 129> kReverse = [] {
   return t;
 }();
 
+// What a byte stands for in the open document; filled on first use with code page 437.
+struct ByteCharacter {
+  char32_t codePoint;
+  Utf8Glyph glyph;
+  uint8_t nearest;
+  bool own;
+};
+
+ByteCharacter documentCharacters[256];
+bool charactersSet = false;
+
+void setCharacter(uint8_t b, char32_t c, uint8_t nearest, bool own) {
+  documentCharacters[b] = {c, glyphOf(c), nearest, own};
+}
+
+const ByteCharacter& characterOf(uint8_t b) {
+  if (!charactersSet) useCp437Characters();
+  return documentCharacters[b];
+}
+
+// The width a terminal gives c, from the C library's Unicode data (the C.UTF-8 locale, whatever
+// the reader's own). Without that data the character is taken as one cell: the tool writes no
+// other kind.
+bool takesOneCell(char32_t c) {
+  if (c < 0xA0) return false;  // controls; ASCII is code page 437's
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (!utf8) return true;
+  locale_t previous = uselocale(utf8);
+  int width = wcwidth(static_cast<wchar_t>(c));
+  uselocale(previous);
+  return width == 1;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t b) {
@@ -117,4 +153,43 @@ int cp437FromUnicode(char32_t c) {
 
 int encodeUtf8(char32_t c, char* out) {
   return encode(c, out);
+}
+
+char32_t byteCharacter(uint8_t b) {
+  return characterOf(b).codePoint;
+}
+
+std::string_view byteUtf8(uint8_t b) {
+  const Utf8Glyph& g = characterOf(b).glyph;
+  return {g.bytes, g.length};
+}
+
+uint8_t byteNearestCp437(uint8_t b) {
+  return characterOf(b).nearest;
+}
+
+bool byteIsOwnCharacter(uint8_t b) {
+  return characterOf(b).own;
+}
+
+int byteOfCharacter(char32_t c) {
+  for (int b = 0; b < 256; ++b) {
+    const ByteCharacter& e = characterOf(static_cast<uint8_t>(b));
+    if ((b >= 0x80 || e.own) && e.codePoint == c) return b;
+  }
+  return -1;
+}
+
+void useCp437Characters() {
+  for (int b = 0; b < 256; ++b) {
+    setCharacter(static_cast<uint8_t>(b), unicodeOf(b), static_cast<uint8_t>(b), false);
+  }
+  charactersSet = true;
+}
+
+bool setOwnCharacter(uint8_t b, char32_t c, uint8_t nearest) {
+  if (!takesOneCell(c)) return false;
+  if (!charactersSet) useCp437Characters();
+  setCharacter(b, c, nearest, true);
+  return true;
 }

@@ -356,10 +356,16 @@ bool flushPending(Port& p) {
   return true;
 }
 
+// A printer on a device takes code page 437, the character set such printers come up in: a
+// character of the document's own goes as its nearest code page 437 byte. Files and commands
+// (a spooler) take UTF-8.
 void appendByte(Port& p, uint8_t byte) {
-  bool convert = p.mode == PrinterMode::Text && p.kind != Destination::Device && byte >= 0x7F;
-  if (convert) {
-    p.pending.append(cp437Utf8(byte));
+  if (p.mode == PrinterMode::Raw) {
+    p.pending.push_back(static_cast<char>(byte));
+  } else if (p.kind == Destination::Device) {
+    p.pending.push_back(static_cast<char>(byteNearestCp437(byte)));
+  } else if (byte >= 0x7F || byteIsOwnCharacter(byte)) {
+    p.pending.append(byteUtf8(byte));
   } else {
     p.pending.push_back(static_cast<char>(byte));
   }

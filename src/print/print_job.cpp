@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/keyboard.h"
+#include "platform/cp437.h"
 #include "print/printer.h"
 #include "print/printer_error.h"
 #include "screen/video.h"
@@ -159,6 +160,37 @@ void sendProlog(int port) {
   }
 }
 
+// Finding a character's glyph by its code point, inside the font dictionary being built: U maps
+// code points to the names of the font's glyphs through the interpreter's own glyph list (the
+// Unicode decoding resource, where it has one); failing that a glyph named uniXXXX, or the
+// Latin-1 name; "?" where the font has none. G b c puts the glyph of code point c at byte b.
+constexpr std::string_view kGlyphLookUp =
+    " /Decoding /Category resourcestatus\n"
+    " { pop pop /Unicode /Decoding resourcestatus { pop pop true } { false } ifelse }\n"
+    " { false } ifelse { /Unicode /Decoding findresource } { 0 dict } ifelse /UD exch def\n"
+    " /U CharStrings length dict def\n"
+    " CharStrings { pop UD 1 index known { UD 1 index get dup type /integertype eq\n"
+    "  { U exch 2 index put } { pop } ifelse } if pop } forall\n"
+    " /N { U 1 index known { U exch get } {\n"
+    "  dup 16#10000 lt { dup 16#10000 add 16 5 string cvrs 1 4 getinterval\n"
+    "   7 string dup 0 (uni) putinterval dup 3 4 -1 roll putinterval cvn } { /question } ifelse\n"
+    "  CharStrings 1 index known { exch pop } {\n"
+    "   pop dup 256 lt { ISOLatin1Encoding exch get } { pop /.notdef } ifelse\n"
+    "   CharStrings 1 index known not { pop /question } if } ifelse } ifelse } bind def\n"
+    " /G { N Encoding 3 1 roll put } bind def\n";
+
+// The document's own characters in the encoding, each by its code point's glyph.
+void sendOwnGlyphs(int port) {
+  bool any = false;
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<uint8_t>(b);
+    if (!byteIsOwnCharacter(byte)) continue;
+    if (!any) sendBytes(port, kGlyphLookUp);
+    any = true;
+    printString(port, " %d %lu G\n", b, static_cast<unsigned long>(byteCharacter(byte)));
+  }
+}
+
 // The prolog's setup selected the font and saved the page state; both are redone with a copy of
 // the font whose encoding maps the CP437 letters to their glyphs. The page state must be saved
 // after the font is set, since every page end restores it.
@@ -168,8 +200,9 @@ void sendReencoding(int port) {
   printString(port, " { 1 index /FID ne { def } { pop pop } ifelse } forall\n");
   printString(port, " /Encoding Encoding 256 array copy def\n");
   for (const GlyphName& g : kCp437Glyphs) {
-    printString(port, " Encoding %d /%s put\n", g.code, g.name);
+    if (!byteIsOwnCharacter(g.code)) printString(port, " Encoding %d /%s put\n", g.code, g.name);
   }
+  sendOwnGlyphs(port);
   printString(port, " currentdict\nend\n");
   printString(port, "/%s-CP437 exch definefont pop\n", psFontName);
   printString(port, "ptsize /%s-CP437 F\n", psFontName);
@@ -190,6 +223,8 @@ void sendPostScriptLine(int port, const TextLine* line) {
       printString(port, "\\%c", c);
     } else if (c > 31) {
       printChar(port, c);
+    } else if (byteIsOwnCharacter(c)) {
+      printString(port, "\\%03o", c);
     }
   }
   printString(port, ") show newline\n");
@@ -267,7 +302,7 @@ void printPlainText(TextView* view, int port) {
   for (const TextLine* line = firstLine(view); line; line = line->next) {
     for (int32_t i = 0; i < line->length; ++i) {
       uint8_t c = static_cast<uint8_t>(line->text[i]);
-      if (c > 31) printChar(port, c);
+      if (c > 31 || byteIsOwnCharacter(c)) printChar(port, c);
     }
     printChar(port, kLineFeed);
   }
