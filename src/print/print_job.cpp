@@ -175,7 +175,7 @@ constexpr std::string_view kGlyphLookUp =
     "  dup 16#10000 lt { dup 16#10000 add 16 5 string cvrs 1 4 getinterval\n"
     "   7 string dup 0 (uni) putinterval dup 3 4 -1 roll putinterval cvn } { /question } ifelse\n"
     "  CharStrings 1 index known { exch pop } {\n"
-    "   pop dup 256 lt { ISOLatin1Encoding exch get } { pop /.notdef } ifelse\n"
+    "   pop dup 256 lt { ISOLatin1Encoding exch get } { pop /question } ifelse\n"
     "   CharStrings 1 index known not { pop /question } if } ifelse } ifelse } bind def\n"
     " /G { N Encoding 3 1 roll put } bind def\n";
 

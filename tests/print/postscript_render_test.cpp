@@ -110,4 +110,52 @@ TEST_F(PostScriptRender, AccentedLinesRenderOnTheExpectedPages) {
   }
 }
 
+// A document's own characters print by their glyphs where the font has them (Cyrillic, Greek,
+// Latin capitals, arrows, the euro, quotes and dashes) and as "?" where it has none (the check
+// mark); a byte that was given up for them (Ç's 0x80) no longer prints its code page 437 letter.
+TEST_F(PostScriptRender, TheDocumentsOwnCharactersShowByTheirGlyphs) {
+  if (!haveGhostscript()) GTEST_SKIP() << "gs is not installed";
+  const struct {
+    uint8_t byte;
+    char32_t c;
+  } own[] = {{0x80, U'\u0416'}, {0x81, U'\u0436'}, {0x9B, U'\u03A9'}, {0x9C, U'\u03C2'},
+             {0x9D, U'\u00C1'}, {0x9E, U'\u0141'}, {0x05, U'\u2192'}, {0x1B, U'\u2713'},
+             {0xA6, U'\u20AC'}, {0xA7, U'\u201C'}, {0xA8, U'\u201D'}, {0xA9, U'\u2014'}};
+  useCp437Characters();
+  for (const auto& o : own) ASSERT_TRUE(setOwnCharacter(o.byte, o.c, '?'));
+  std::string text = "\x80\x81 \x9B\x9C \x9D\x9E \x05 \x1B \xA6 \xA7\x82\xA8 \xA9";
+  TextView view = textViewTemplate;
+  view.text = text.c_str();
+  view.drawing = 0xFF;
+  loadText(&view);
+  printPostScript(&view, 0);
+  releaseText(&view);
+  useCp437Characters();
+
+  // An interpreter without the Unicode decoding resource (as printers have it) still runs the
+  // job and finds the glyphs named uniXXXX and those of Latin-1 (here after a prefix that hides
+  // the resource from it).
+  std::ofstream(path("hide.ps"))
+      << "/resourcestatus { 1 index /Decoding eq 1 index /Category eq and\n"
+         " { pop pop false } { //resourcestatus } ifelse } bind def\n";
+  const struct {
+    const char* prefix;
+    const char* shown;
+  } interpreters[] = {
+      {"", "\u0416\u0436 \u03A9\u03C2 \u00C1\u0141 \u2192 ? \u20AC \u201C\u00E9\u201D \u2014"},
+      {"hide.ps", "?? \u03A9\u03C2 \u00C1? ? ? ? ?\u00E9? ?"},
+  };
+  for (const auto& interpreter : interpreters) {
+    SCOPED_TRACE(*interpreter.prefix ? "without the decoding resource" : "ghostscript");
+    std::string prefix = *interpreter.prefix ? "'" + path(interpreter.prefix) + "' " : "";
+    std::string output;
+    bool ok = run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile='" +
+                      path("page.txt") + "' " + prefix + "'" + file + "'",
+                  &output);
+    EXPECT_TRUE(ok) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(pageLines(readText(path("page.txt"))), std::vector<std::string>{interpreter.shown});
+  }
+}
+
 }  // namespace
