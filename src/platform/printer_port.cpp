@@ -360,14 +360,12 @@ bool flushPending(Port& p) {
 // character of the document's own goes as its nearest code page 437 byte. Files and commands
 // (a spooler) take UTF-8.
 void appendByte(Port& p, uint8_t byte) {
-  if (p.mode == PrinterMode::Raw) {
-    p.pending.push_back(static_cast<char>(byte));
-  } else if (p.kind == Destination::Device) {
-    p.pending.push_back(static_cast<char>(byteNearestCp437(byte)));
-  } else if (byte >= 0x7F || byteIsOwnCharacter(byte)) {
+  bool text = p.mode == PrinterMode::Text;
+  if (text && p.kind != Destination::Device && (byte >= 0x7F || byteIsOwnCharacter(byte))) {
     p.pending.append(byteUtf8(byte));
   } else {
-    p.pending.push_back(static_cast<char>(byte));
+    uint8_t sent = text ? byteNearestCp437(byte) : byte;
+    p.pending.push_back(static_cast<char>(sent));
   }
 }
 
