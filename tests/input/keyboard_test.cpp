@@ -117,7 +117,7 @@ TEST(UpperChar, FollowsTheDocumentsFoldAndBackToCodePage437) {
   uint8_t upper[256];
   for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b);
   upper[0x81] = 0x80;  // a document's ж folding to its Ж
-  upper['y'] = 'Y';
+  upper[0x79] = 'Y';   // y
   setUpperCase(upper);
   EXPECT_EQ(upperChar(0x81), 0x80);
   EXPECT_EQ(upperTable()[0x81], 0x80);
