@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "doc/character_table.h"
@@ -42,8 +43,9 @@ std::string documentBytes(const CharacterTable& table, std::string_view utf8);
 // The menu key of the character table's record in the test documents.
 inline constexpr int16_t kCharacterTableKey = 3000;
 
-// Writes the document and opens it with openDocument (resetting the templates first); closes and
-// removes it again on destruction, and the screen has code page 437's characters again.
+// Writes the document into a temporary directory and opens it with openDocument (resetting the
+// templates first); closes and removes it again on destruction, and the screen has code page
+// 437's characters again.
 class ViewerDocument {
  public:
   explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});
@@ -56,7 +58,7 @@ class ViewerDocument {
   bool opened() const { return opened_; }
 
  private:
-  std::string path_;
+  TempDirectory directory_;
   bool opened_ = false;
 };
 
@@ -66,8 +68,6 @@ EntryRecord recordOf(const ViewerEntry& entry);
 // The open document as writePlainText writes it.
 std::string plainText();
 
-std::string readFileBytes(const std::string& path);
-void writeFileBytes(const std::string& path, const std::string& bytes);
 // Names in the directory, "." and ".." left out, sorted.
 std::vector<std::string> directoryEntries(const std::string& path);
 
