@@ -78,7 +78,7 @@ TEST_F(PrinterPortTest, TheDocumentsOwnCharactersAsUtf8OrCp437) {
   printerBeginJob(0, PrinterMode::Text);
   EXPECT_EQ(sendAll(0, job), 0);
   EXPECT_TRUE(printerEndJob(0, false).ok);
-  EXPECT_EQ(readFile(file),
+  EXPECT_EQ(readFileBytes(file),
             "\u0141\u2192"
             "d\u00e9\x06\n");
 
