@@ -2,7 +2,8 @@
 # A document with characters of its own (Cyrillic, an arrow, a check mark) on a real terminal
 # (tmux): the title row, the menu and the entry show them, a search typed in small letters finds
 # the capitals, a character the document has no byte for is refused, a file name typed in them
-# is created in UTF-8 and the saved and printed texts are the document's.
+# is created in UTF-8 and the saved and printed texts are the document's, as are the text it
+# writes into a pipe and the tool's exports.
 set -u
 source "$(dirname "$0")/lib.bash"
 need_binaries
@@ -46,6 +47,12 @@ open(sys.argv[1], 'wb').write(header + records + b''.join(texts))
 EOF
 [[ -s $work/chars.doc ]] || { echo "the document was not written"; exit 1; }
 cat "$bin/selfdoc-stub" "$work/chars.doc" >"$work/chars" && chmod +x "$work/chars"
+
+# The text the document writes into a pipe and the tool's three exports.
+"$work/chars" | grep -qF "ЖУК бежит → ✓" || fail "the text in a pipe: $("$work/chars" | head -5)"
+for form in --text --html --markdown; do
+  "$bin/selfdoc" export "$work/chars" $form | grep -qF "ЖУК бежит → ✓" || fail "export $form"
+done
 
 run_wrapped v 0 env SELFDOC_LPT1="$work/lpt1.txt" ./chars
 wait_for pane_has " Temas " || { fail "no menu"; pane; }
