@@ -86,7 +86,6 @@ TEST(Cp437, Utf8OfEachLength) {
   }
 }
 
-
 struct OwnCharacters : testing::Test {
   void SetUp() override { useCp437Characters(); }
   void TearDown() override { useCp437Characters(); }
