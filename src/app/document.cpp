@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "app/document_characters.h"
 
 std::FILE* documentFile = nullptr;
 uint32_t documentBase = 0;
 DocumentHeader documentHeader;
 int entryCount = 0;
 EntryRecord entryBuffer;
+int32_t characterTableIndex = -1;
 
 namespace {
 
@@ -25,6 +29,39 @@ int recordsThatFit(int16_t declared, int64_t behind) {
   if (declared <= 0 || behind < static_cast<int64_t>(kHeaderSize)) return 0;
   int64_t fit = (behind - static_cast<int64_t>(kHeaderSize)) / static_cast<int64_t>(kRecordSize);
   return fit < declared ? static_cast<int>(fit) : declared;
+}
+
+// The first record in file order whose menuKey is key goes into record; its index, or -1.
+int32_t findRecordByKey(int16_t key, EntryRecord& record) {
+  RecordTable table = openEntryTable();
+  int32_t found = -1;
+  for (int32_t i = 0; i < entryCount && found < 0; ++i) {
+    if (!readTableRecord(table, i, record)) break;
+    if (record.menuKey == key) found = i;
+  }
+  closeRecordTable(table);
+  return found;
+}
+
+// The character table's record, read whole: a text cut short by the end of the file is no table.
+bool readCharacterTable(const EntryRecord& record, CharacterTable& table) {
+  std::vector<uint8_t> text(record.textLength);
+  int64_t start = int64_t{documentBase} + record.textOffset;
+  return readExactly(documentFile, start, text.data(), text.size()) &&
+         decodeCharacterTable(text, table);
+}
+
+// A document without a table, or whose key names no record or a text that is no table, has the
+// characters of code page 437.
+void loadCharacterTable() {
+  characterTableIndex = -1;
+  CharacterTable table;
+  EntryRecord record;
+  int16_t key = documentHeader.characterTableKey;
+  int32_t index = key != 0 ? findRecordByKey(key, record) : -1;
+  bool found = index >= 0 && readCharacterTable(record, table);
+  useCharacterTable(found ? &table : nullptr);
+  if (found) characterTableIndex = index;
 }
 
 }  // namespace
@@ -49,6 +86,7 @@ int openDocumentQuietly(const char* path) {
   documentEnd = where.fileLength;
   documentHeader = header;
   entryCount = recordsThatFit(header.entryCount, where.behind());
+  loadCharacterTable();
   return 1;
 }
 
@@ -62,6 +100,7 @@ void closeDocument() {
   if (documentFile) std::fclose(documentFile);
   documentFile = nullptr;
   entryCount = 0;
+  characterTableIndex = -1;
 }
 
 int readEntryRecord(int index, EntryRecord& record) {
@@ -85,12 +124,5 @@ char* readEntryText(const EntryRecord& record) {
 }
 
 char* findEntryByKey(int16_t key, EntryRecord& record) {
-  RecordTable table = openEntryTable();
-  bool found = false;
-  for (int i = 0; i < entryCount && !found; ++i) {
-    if (!readTableRecord(table, i, record)) break;
-    found = record.menuKey == key;
-  }
-  closeRecordTable(table);
-  return found ? readEntryText(record) : nullptr;
+  return findRecordByKey(key, record) >= 0 ? readEntryText(record) : nullptr;
 }

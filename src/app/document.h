@@ -19,10 +19,15 @@ extern DocumentHeader documentHeader;
 extern int entryCount;
 // The record buffer of the special-entry display.
 extern EntryRecord entryBuffer;
+// The index of the record holding the document's own character table, which no menu lists and
+// no search or walk visits; -1 when the document has code page 437's characters.
+extern int32_t characterTableIndex;
 
-// Opens path and reads the header. Returns 1 on success. Returns 0 silently when the file
-// cannot be opened or the header is incomplete; when fewer than 16 bytes lie behind the image it
-// first writes the product banner and "Readme error: no attached data.\n" to standard output.
+// Opens path and reads the header and the document's character table, which the screen, the
+// keys, the searches, the saved files and the printer then follow. Returns 1 on success. Returns 0
+// silently when the file cannot be opened or the header is incomplete; when fewer than 16 bytes lie
+// behind the image it first writes the product banner and "Readme error: no attached data.\n" to
+// standard output.
 int openDocument(const char* path);
 
 // openDocumentQuietly's results besides 1 and 0: fewer than 16 bytes behind the image, and a

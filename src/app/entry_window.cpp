@@ -330,11 +330,9 @@ bool editKey(EntryWindow& w, KeyCode key) {
       breakLine(view);
       return true;
   }
-  if (key >= 32 && key <= 255) {
-    insertChar(view, static_cast<uint8_t>(key));
-    return true;
-  }
-  return false;
+  int typed = typedByte(key);
+  if (typed >= 0) insertChar(view, static_cast<uint8_t>(typed));
+  return typed >= 0;
 }
 
 // The keys that move through the text, in both modes. Returns false for keys it does not know.

@@ -77,7 +77,7 @@ int searchEntries(const char* text, EntryRecord* record, int restart) {
   int32_t i = lastMatchIndex + 1;
   for (; i < entryCount && !found; ++i) {
     if (!readTableRecord(table, i, *record)) break;
-    if (record->submenuKey != 0) continue;
+    if (record->submenuKey != 0 || i == characterTableIndex) continue;
     found = entryMatches(*record, pattern);
     if (found < 0) break;
   }

@@ -62,7 +62,7 @@ int resendCost(const FrameRenderer& r, int row, int from, int to) {
     // Overlay: a cell never written shows the terminal's own content; a blank would erase it.
     if (r.overlay && r.shown[index] == 0 && r.shown[index + 1] == 0) return -1;
     if (cellStyle(r, &r.shown[index]) != r.writer.style) return -1;
-    cost += static_cast<int>(cp437Utf8(r.shown[index]).size());
+    cost += static_cast<int>(byteUtf8(r.shown[index]).size());
   }
   return cost;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/key_decoder.h"
+
 namespace {
 
 Headless& self(void* context) {
@@ -116,4 +118,12 @@ void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes) {
 
 void pushText(Headless& h, std::string_view cp437) {
   for (char c : cp437) pushKey(h, static_cast<uint8_t>(c));
+}
+
+void pushTyped(Headless& h, std::string_view utf8) {
+  KeyDecoder decoder;
+  for (char c : utf8) feedKeyDecoder(decoder, static_cast<uint8_t>(c));
+  timeOutKeyDecoder(decoder);
+  h.keys.insert(h.keys.end(), decoder.keys.begin(), decoder.keys.end());
+  h.bells += decoder.refusedCharacters;
 }

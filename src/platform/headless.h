@@ -49,3 +49,6 @@ void pushKey(Headless& h, KeyCode keyCode);
 void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes);
 // Queues the bytes of a CP437 string as typed characters.
 void pushText(Headless& h, std::string_view cp437);
+// Queues the keys a terminal's UTF-8 bytes give, as the key decoder reads them through the open
+// document's characters; each character it refuses rings the bell, as the terminal rings it.
+void pushTyped(Headless& h, std::string_view utf8);

@@ -194,6 +194,10 @@ void readInput() {
     return;
   }
   for (ssize_t i = 0; i < n; ++i) feedKeyDecoder(term.decoder, bytes[i]);
+  if (term.decoder.refusedCharacters > 0) {
+    term.decoder.refusedCharacters = 0;
+    writeOut("\a");  // a character the document cannot hold: refused, as a full field refuses
+  }
   term.lastByteAt = nowMicroseconds();
   takeCursorShapeReport();
   takeMarginModeReport();

@@ -55,7 +55,7 @@ std::string screenText(std::string_view utf8, size_t cells) {
     for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
     i += n;
     if (c < 0x20 || c == 0x7F) continue;
-    int b = c < 0x7F ? static_cast<int>(c) : cp437FromUnicode(c);
+    int b = c < 0x7F ? static_cast<int>(c) : byteOfCharacter(c);
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;

@@ -1,12 +1,18 @@
 #include "viewer_document.h"
 
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include "app/document.h"
+#include "app/document_characters.h"
 #include "app/entry_window.h"
 #include "app/plain_text.h"
 #include "app/topics_menu.h"
+#include "platform/cp437.h"
 #include "text/text_view.h"
 #include "ui/option_menu.h"
 
@@ -36,6 +42,67 @@ ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, Document
   opened_ = openDocument(path.c_str()) == 1;
 }
 
+namespace {
+
+std::vector<ViewerEntry> withTable(std::vector<ViewerEntry> entries, const CharacterTable& table) {
+  entries.insert(entries.begin(),
+                 ViewerEntry{"Characters", encodeCharacterTable(table), 0, kCharacterTableKey});
+  return entries;
+}
+
+DocumentHeader namingTable(DocumentHeader header) {
+  header.characterTableKey = kCharacterTableKey;
+  return header;
+}
+
+}  // namespace
+
+ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, const CharacterTable& table,
+                               DocumentHeader header)
+    : ViewerDocument(withTable(entries, table), namingTable(header)) {}
+
+CharacterTable characterTableOf(const std::vector<OwnCharacter>& own) {
+  CharacterTable t;
+  for (int b = 0; b < kByteValues; ++b) {
+    t.codePoint[b] = cp437ToUnicode(static_cast<uint8_t>(b));
+    t.nearest[b] = static_cast<uint8_t>(b);
+  }
+  for (const OwnCharacter& c : own) {
+    t.codePoint[c.byte] = c.codePoint;
+    t.nearest[c.byte] = c.nearest;
+  }
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  for (int b = 0; b < kByteValues; ++b) {
+    auto c = static_cast<wint_t>(t.codePoint[b]);
+    wint_t upper = towupper_l(c, utf8);
+    auto other = static_cast<char32_t>(upper != c ? upper : towlower_l(c, utf8));
+    t.otherCase[b] = static_cast<uint8_t>(b);
+    for (int o = 0; o < kByteValues && other != c; ++o)
+      if (t.codePoint[o] == other && (o >= 0x20 || t.codePoint[o] != cp437ToUnicode(o)))
+        t.otherCase[b] = static_cast<uint8_t>(o);
+  }
+  return t;
+}
+
+std::string documentBytes(const CharacterTable& table, std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<uint8_t>(utf8[i]);
+    size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += n;
+    int byte = c < 0x80 ? static_cast<int>(c) : -1;
+    for (int b = 0; byte < 0 && b < kByteValues; ++b) {
+      bool own = table.codePoint[b] != cp437ToUnicode(static_cast<uint8_t>(b));
+      if (table.codePoint[b] == c && (b >= 0x80 || own)) byte = b;
+    }
+    if (byte < 0) ADD_FAILURE() << "U+" << std::hex << uint32_t(c) << " has no byte";
+    out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+  }
+  return out;
+}
+
 void resetViewerTemplates() {
   entryWindowSpec = {1, 2, 77, 22, 0x2107, 0x07, ' ', 3};
   topicsWindowSpec = {8, 5, 35, 12, 0x2107, 0x07, ' ', 3};
@@ -48,6 +115,7 @@ void resetViewerTemplates() {
 
 ViewerDocument::~ViewerDocument() {
   closeDocument();
+  useCharacterTable(nullptr);
 }
 
 namespace {

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "doc/character_table.h"
 #include "doc/format.h"
 #include "support/temp_directory.h"
 
@@ -23,11 +25,33 @@ struct ViewerEntry {
 // The viewer's templates as they are before start-up colours them (other tests may have).
 void resetViewerTemplates();
 
+// A character of a test document's own: the byte it takes, its code point and its nearest code
+// page 437 byte.
+struct OwnCharacter {
+  uint8_t byte;
+  char32_t codePoint;
+  uint8_t nearest = '?';
+};
+
+// The table a document with these characters carries: every other byte code page 437's (its
+// nearest form itself), each letter's other case the byte of the C library's other case of it,
+// where the table has one.
+CharacterTable characterTableOf(const std::vector<OwnCharacter>& own);
+// UTF-8 text in the bytes of a document with this table.
+std::string documentBytes(const CharacterTable& table, std::string_view utf8);
+
+// The menu key of the character table's record in the test documents.
+inline constexpr int16_t kCharacterTableKey = 3000;
+
 // Writes the document into a temporary directory and opens it with openDocument (resetting the
-// templates first); closes and removes it again on destruction.
+// templates first); closes and removes it again on destruction, and the screen has code page
+// 437's characters again.
 class ViewerDocument {
  public:
   explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});
+  // The same with the table in a record of its own, the first, which the header names.
+  ViewerDocument(const std::vector<ViewerEntry>& entries, const CharacterTable& table,
+                 DocumentHeader header = {});
   ~ViewerDocument();
   ViewerDocument(const ViewerDocument&) = delete;
   ViewerDocument& operator=(const ViewerDocument&) = delete;

@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace {
 
 std::string pageOf(const Outline& outline) {
@@ -54,6 +56,17 @@ TEST(StyledHtml, MarksBecomeSpansClosedAtEachLineEnd) {
   std::string out;
   appendStyledHtml(out, "\x01k", 0x70);  // a record's own colours: black on light grey
   EXPECT_EQ(out, "<span class=\"f8\">k</span>\n");
+}
+
+// The open document's own characters, one of them kept at a control value, show as themselves.
+TEST(StyledHtml, TheDocumentsOwnCharacters) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', 'Z');
+  setOwnCharacter(0x05, U'\u2192', '>');
+  std::string out;
+  appendStyledHtml(out, "\x80\x01\x05\x01\x82", 0x17);
+  useCp437Characters();
+  EXPECT_EQ(out, "\u0416<span class=\"f15\">\u2192</span>\u00e9\n");
 }
 
 Outline smallOutline() {

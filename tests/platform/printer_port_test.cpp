@@ -1,13 +1,16 @@
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/headless.h"
 #include "support/temp_directory.h"
 
@@ -59,6 +62,47 @@ TEST_F(PrinterPortTest, TextJobsToAFileAreAppendedAsUtf8) {
   EXPECT_EQ(sendAll(0, "a\x82\xa4\x7f\r\n\x0c"), 0);
   EXPECT_TRUE(printerEndJob(0, false).ok);
   EXPECT_EQ(readFileBytes(file), "old\na\u00e9\u00f1\u2302\r\n\x0c");
+}
+
+// The document's own characters go to a file as UTF-8 and to a device (here a pseudo-terminal in
+// raw mode, a character device that can be read back) as their nearest code page 437 bytes.
+TEST_F(PrinterPortTest, TheDocumentsOwnCharactersAsUtf8OrCp437) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0141', 'L');  // Ł
+  setOwnCharacter(0x05, U'\u2192', '>');  // →
+  const std::string job =
+      "\x80\x05"
+      "d\x82\x06\n";
+  std::string file = path("out.txt");
+  h.env["SELFDOC_LPT1"] = file;
+  printerBeginJob(0, PrinterMode::Text);
+  EXPECT_EQ(sendAll(0, job), 0);
+  EXPECT_TRUE(printerEndJob(0, false).ok);
+  EXPECT_EQ(readFileBytes(file),
+            "\u0141\u2192"
+            "d\u00e9\x06\n");
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string device = ptsname(master);
+  int slave = open(device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  h.env["SELFDOC_LPT2"] = device;
+  printerBeginJob(1, PrinterMode::Text);
+  EXPECT_EQ(sendAll(1, job), 0);
+  EXPECT_TRUE(printerEndJob(1, false).ok);
+  char got[16] = {};
+  ssize_t n = read(master, got, sizeof got);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), "L>d\x82\x06\n");
+  close(slave);
+  close(master);
+  useCp437Characters();
 }
 
 TEST_F(PrinterPortTest, RawJobsGoOutByteForByte) {

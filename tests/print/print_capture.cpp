@@ -20,7 +20,7 @@ std::vector<std::string> frameLines(const HeadlessFrame& frame, int left, int wi
   for (int row = 0; row < kGridRows; ++row) {
     std::string line;
     for (int column = left; column < left + width && column < kGridColumns; ++column) {
-      line += cp437Utf8(frame.cells[(row * kGridColumns + column) * 2]);
+      line += byteUtf8(frame.cells[(row * kGridColumns + column) * 2]);
     }
     lines.push_back(line);
   }

@@ -9,7 +9,7 @@ std::string screenLine(int row, int left, int width) {
   std::string out;
   const uint8_t* cells = videoCells();
   for (int c = left; c < left + width && c < kGridColumns; ++c)
-    out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
+    out += byteUtf8(cells[2 * (row * kGridColumns + c)]);
   return out;
 }
 

@@ -1,5 +1,6 @@
-// Reading the cell grid in tests: rows of text (CP437 shown as UTF-8) and a parallel layer of
-// attributes drawn with a legend of one character per attribute.
+// Reading the cell grid in tests: rows of text (each byte as the UTF-8 of the character it
+// stands for, byteUtf8) and a parallel layer of attributes drawn with a legend of one character
+// per attribute.
 #pragma once
 
 #include <cstdint>
