@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -40,18 +39,9 @@ std::string entryText(bool tabs) {
   return text;
 }
 
-const std::array<uint8_t, 256>& foldTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(b)));
-    return t;
-  }();
-  return table;
-}
-
 // Every start position tried with a byte-by-byte folded comparison: the yardstick.
 std::size_t plainFoldedScan(const std::string& text, const std::string& pattern) {
-  const auto& fold = foldTable();
+  const auto& fold = upperTable();
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   std::size_t m = pattern.size();
@@ -66,7 +56,7 @@ std::size_t plainFoldedScan(const std::string& text, const std::string& pattern)
 void BM_PlainFoldedScan(benchmark::State& state) {
   std::string text = entryText(false);
   std::string pattern = kPattern;
-  for (char& c : pattern) c = static_cast<char>(foldTable()[static_cast<uint8_t>(c)]);
+  for (char& c : pattern) c = static_cast<char>(upperTable()[static_cast<uint8_t>(c)]);
   for (auto _ : state) benchmark::DoNotOptimize(plainFoldedScan(text, pattern));
   if (plainFoldedScan(text, pattern) == std::string::npos) state.SkipWithError("not found");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -6,7 +6,9 @@
 - No two file pairs (x.h with x.cpp) need each other, directly or round a longer loop, except the
   pairs in ALLOWED_LOOPS, where the behaviour itself goes both ways.
 - Each folder includes only from the folders on its floor or below (FLOORS), and those are the
-  libraries it links to in CMakeLists.txt.
+  libraries it links to in CMakeLists.txt. The headers of EVERY_FLOOR may be included from any
+  folder: each is a header alone (no .cpp beside it, so nothing to link) that includes no other
+  header of src/.
 
 Usage: check_includes.py [PROJECT_DIR]   (exit status 1 on any failure)
 """
@@ -35,6 +37,12 @@ FLOORS = {
     "markdown": {"compiler", "doc", "platform"},
     "export": {"compiler", "doc", "platform"},
     "tools": {"app", "compiler", "files", "markdown", "export", "doc"},
+}
+
+# Headers below every floor, each with what it holds.
+EVERY_FLOOR = {
+    "doc/display_marks.h": "the display marks' grammar, read by the screen writers, the text view, "
+                           "the compiler and the exports alike",
 }
 
 # File pairs that may need each other, each with the reason the map gives.
@@ -118,6 +126,14 @@ def main():
     # Headers that CMake generates from a template beside them (x.h.in -> x.h in the build tree).
     headers |= {p.relative_to(src).as_posix()[: -len(".in")] for p in src.rglob("*.h.in")}
 
+    for header in sorted(EVERY_FLOOR):
+        if header not in headers:
+            failures.append(f"{header} is in EVERY_FLOOR but is no header in src/")
+        elif (src / header).with_suffix(".cpp").exists():
+            failures.append(f"{header} is in EVERY_FLOOR but has a .cpp to link")
+        elif any(included in headers for included in includes_of(src / header)):
+            failures.append(f"{header} is in EVERY_FLOOR but includes a header of src/")
+
     header_graph = {h: set() for h in headers}
     pair_graph = {}
     for path in files:
@@ -133,7 +149,9 @@ def main():
                 failures.append(f"src/{name} includes \"{included}\", which is no header in src/")
                 continue
             target_folder = included.split("/")[0]
-            if target_folder != folder and target_folder not in FLOORS[folder]:
+            below_every_floor = included in EVERY_FLOOR
+            if target_folder != folder and target_folder not in FLOORS[folder] \
+                    and not below_every_floor:
                 failures.append(f"src/{name} includes \"{included}\": {folder}/ may not "
                                 f"include from {target_folder}/")
             if path.suffix == ".h":

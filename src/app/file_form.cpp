@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "doc/display_marks.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
@@ -9,15 +10,11 @@ namespace {
 
 // The code page's letters and signs from 0x80 on become UTF-8; the bytes below, ASCII and
 // control bytes alike, are the same in both.
-void appendUtf8(std::string_view cp437, std::string* out) {
-  for (char c : cp437) {
-    auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out->push_back(c);
-    } else {
-      out->append(cp437Utf8(byte));
-    }
-  }
+void appendUtf8(uint8_t byte, std::string* out) {
+  if (byte < 0x80)
+    out->push_back(static_cast<char>(byte));
+  else
+    out->append(cp437Utf8(byte));
 }
 
 }  // namespace
@@ -33,12 +30,17 @@ void appendSavedLine(FileForm form, std::string_view line, std::string* out) {
     out->append("\r\n");
     return;
   }
-  appendUtf8(line, out);
+  for (size_t i = 0;;) {
+    MarkStep step = markStep(line, i);
+    if (step.kind == MarkKind::End) break;
+    if (step.kind == MarkKind::Character) appendUtf8(step.byte, out);
+    i += step.length;
+  }
   out->push_back('\n');
 }
 
 std::string fileNameOnDisk(std::string_view typed) {
   std::string name;
-  appendUtf8(typed, &name);
+  for (char c : typed) appendUtf8(static_cast<uint8_t>(c), &name);
   return name;
 }

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
-// FileUnix: UTF-8 with line feeds, what editors and grep expect. FileDos: code page 437 with
-// carriage return and line feed, the bytes of the document as they are.
+// FileUnix: plain UTF-8 text with line feeds, what editors and grep expect: the display marks
+// are left out. FileDos: code page 437 with carriage return and line feed, the bytes of the
+// document as they are, marks included.
 enum FileForm : uint8_t { FileUnix, FileDos };
 
 // SELFDOC_FILES=dos (any case) gives FileDos; anything else, or nothing, FileUnix.
 FileForm savedFileForm();
 
-// Appends line, a code page 437 text, and its line end to out in the given form. Bytes below
-// 0x80 (the display's control bytes among them) stay as they are in either form.
+// Appends line, a code page 437 text, and its line end to out in the given form. In FileUnix
+// the marks go (0x01, 0x02, and 0x03 with its byte, as the text export drops them) and the
+// other bytes below 0x80 stay as they are; in FileDos every byte stays.
 void appendSavedLine(FileForm form, std::string_view line, std::string* out);
 
 // The name a typed (code page 437) file name is created under: its UTF-8 form.

@@ -5,13 +5,11 @@
 
 #include "app/document.h"
 #include "app/menu_walk.h"
+#include "doc/display_marks.h"
 #include "platform/cp437.h"
 
 namespace {
 
-constexpr uint8_t kHighlightMark = 0x01;
-constexpr uint8_t kSwapMark = 0x02;
-constexpr uint8_t kColourMark = 0x03;
 constexpr char kDocumentRule = '=';
 constexpr char kMenuRule = '=';
 constexpr char kEntryRule = '-';
@@ -32,7 +30,7 @@ void putBlock(PlainWalk& walk, std::string_view block) {
 // A title over a rule as wide as the title shows (one cell a character); empty for no title.
 std::string heading(std::string_view title, char rule) {
   std::string out;
-  appendReadingText(out, title);
+  appendReadingLine(out, title);
   size_t cells = 0;
   for (unsigned char c : out) cells += (c & 0xC0) != 0x80;
   if (cells == 0) return {};
@@ -42,13 +40,10 @@ std::string heading(std::string_view title, char rule) {
   return out;
 }
 
-// A text in reading form, without the line feeds at its end and with one line feed after it;
-// empty when there is no text.
+// A text in reading form; empty when it has no line.
 std::string readingBody(std::string_view text) {
   std::string out;
   appendReadingText(out, text);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  if (!out.empty()) out += '\n';
   return out;
 }
 
@@ -65,18 +60,26 @@ void putMenuTitle(void* context, const EntryRecord& record) {
 
 }  // namespace
 
+void appendReadingLine(std::string& out, std::string_view line) {
+  for (size_t i = 0;;) {
+    MarkStep step = markStep(line, i);
+    if (step.kind == MarkKind::End) return;
+    i += step.length;
+    if (step.kind == MarkKind::Character)
+      out += step.byte == '\t' ? std::string_view("\t") : cp437Utf8(step.byte);
+  }
+}
+
 void appendReadingText(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
-    auto c = static_cast<uint8_t>(text[i]);
-    if (c == kHighlightMark || c == kSwapMark) continue;
-    if (c == kColourMark) {
-      ++i;  // the colour's byte
-      continue;
-    }
-    if (c == '\t' || c == '\n')
-      out += static_cast<char>(c);
-    else
-      out += cp437Utf8(c);
+  text = text.substr(0, text.find('\0'));
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (text.empty()) return;
+  for (size_t from = 0;;) {
+    size_t feed = text.find('\n', from);
+    appendReadingLine(out, text.substr(from, feed - from));
+    out += '\n';
+    if (feed == std::string_view::npos) return;
+    from = feed + 1;
   }
 }
 

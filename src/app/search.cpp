@@ -1,6 +1,5 @@
 #include "app/search.h"
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -15,16 +14,6 @@ int32_t lastMatchIndex = 0;
 OptionMenuSpec searchMenuSpec = {.count = 2, .flags = MenuRemember};
 
 namespace {
-
-// upperChar for every byte, so the search folds a text with one table look-up a byte.
-const std::array<uint8_t, 256>& upperTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(c)));
-    return t;
-  }();
-  return table;
-}
 
 // The upper-cased search text with its skip table: a Horspool search that folds each text byte
 // as it reads it, so an entry's text is searched in place and most bytes are never looked at.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "doc/display_marks.h"
 
 namespace {
 
@@ -168,10 +169,10 @@ bool bytesAfterTitle(const char* field, size_t size) {
 CompiledDocument normalised(const CompiledDocument& d,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.reserved) warn("header: reserved field dropped");
+  if (d.header.characterTableKey) warn("header: reserved field dropped");
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
-  n.header.reserved = 0;
+  n.header.characterTableKey = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
     EntryRecord& r = n.records[i];
@@ -206,12 +207,13 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
     bool atEdge = i + 1 == bytes.size() || (isTitle && i == 0);
-    if (b == kMarkHighlight) {
+    MarkStep step = markStep(bytes, i);
+    if (step.kind == MarkKind::Highlight) {
       out += "\\h";
-    } else if (b == kMarkSwap) {
+    } else if (step.kind == MarkKind::Swap) {
       out += "\\r";
-    } else if (b == kMarkColour && i + 1 < bytes.size() && bytes[i + 1] >= kFirstColourChoice &&
-               bytes[i + 1] <= kLastColourChoice) {
+    } else if (step.kind == MarkKind::Colour && step.byte >= kFirstColourChoice &&
+               step.byte <= kLastColourChoice) {
       out += "\\c";
       out += bytes[++i];
     } else if (b == '\t') {

@@ -37,7 +37,7 @@ DocumentHeader decodeHeader(std::span<const uint8_t, kHeaderSize> bytes) {
   DocumentHeader h;
   std::memcpy(h.signature, b, kSignatureSize);
   copyField(h.title, b + 60, kDocumentTitleSize);
-  h.reserved = getU16(b + 120);
+  h.characterTableKey = getI16(b + 120);
   h.entryCount = getI16(b + 122);
   h.screenAttribute = getU16(b + 124);
   h.introKey = getI16(b + 126);
@@ -67,7 +67,7 @@ void encodeHeader(const DocumentHeader& h, std::span<uint8_t, kHeaderSize> out) 
   uint8_t* b = out.data();
   std::memcpy(b, h.signature, kSignatureSize);
   std::memcpy(b + 60, h.title, kDocumentTitleSize);
-  putU16(b + 120, h.reserved);
+  putU16(b + 120, static_cast<uint16_t>(h.characterTableKey));
   putU16(b + 122, static_cast<uint16_t>(h.entryCount));
   putU16(b + 124, h.screenAttribute);
   putU16(b + 126, static_cast<uint16_t>(h.introKey));
@@ -142,46 +142,69 @@ namespace {
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kEveryTopBit = 0x8080808080808080ull;
 
-// True when one of the eight bytes is below 10: a tab or a mark may be among them.
+// True when one of the eight bytes is below 10: a NUL, a mark or a tab may be among them.
 bool hasByteBelowTen(uint64_t eight) {
   return ((eight - kEveryByte * 10) & ~eight & kEveryTopBit) != 0;
 }
 
-// Cells of one line (no line feed in it): tabs to stops of 4, marks take none. Runs of eight
-// ordinary bytes are counted at once.
-int lineCells(const uint8_t* p, const uint8_t* end) {
-  constexpr int kTabStop = 4;
+// The line as the text view loads it: each tab becomes the spaces up to the next stop of 4,
+// counted in the line's bytes, marks included. A colour mark before a tab takes the first of
+// those spaces as its byte, so tabs are expanded before the marks are read.
+std::string expandedTabs(std::string_view line) {
+  constexpr size_t kTabStop = 4;
+  std::string out;
+  for (char c : line) {
+    if (c == '\t')
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Cells of one line (no line feed in it) as the text view shows it; sets `nul` when a NUL ended
+// it, and with it the text. Bytes from 10 up are characters: runs of eight of them are counted
+// at once, and marks and tabs alone go through markStep.
+int lineCells(std::string_view line, bool& nul) {
   int cells = 0;
-  while (p < end) {
+  for (size_t i = 0;;) {
     uint64_t eight;
-    if (end - p >= 8 && (std::memcpy(&eight, p, 8), !hasByteBelowTen(eight))) {
+    if (line.size() - i >= 8 &&
+        (std::memcpy(&eight, line.data() + i, 8), !hasByteBelowTen(eight))) {
       cells += 8;
-      p += 8;
+      i += 8;
       continue;
     }
-    uint8_t c = *p++;
-    if (c == '\t') {
-      cells += kTabStop - cells % kTabStop;
-    } else if (c == kMarkColour) {
-      if (p < end) ++p;  // the colour byte that follows takes no cell either
-    } else if (c != kMarkHighlight && c != kMarkSwap) {
+    if (i < line.size() && static_cast<uint8_t>(line[i]) >= 10) {
       ++cells;
+      ++i;
+      continue;
     }
+    MarkStep step = markStep(line, i);
+    if (step.kind == MarkKind::End) {
+      nul = i + step.length < line.size();
+      return cells;
+    }
+    // A tab, as a character or as a colour mark's byte: the view expands it before the marks.
+    if (step.byte == '\t') {
+      size_t end = line.find('\0');
+      nul = end != std::string_view::npos;
+      return markedCells(expandedTabs(line.substr(0, end)));
+    }
+    if (step.kind == MarkKind::Character) ++cells;
+    i += step.length;
   }
-  return cells;
 }
 
 }  // namespace
 
 int computeTextWidth(std::string_view text) {
-  auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  const uint8_t* end = p + text.size();
   int widest = 0;
-  while (p < end) {
-    auto* feed = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    widest = std::max(widest, lineCells(p, feed ? feed : end));
-    if (!feed) break;
-    p = feed + 1;
+  bool nul = false;
+  for (size_t from = 0; from <= text.size() && !nul;) {
+    size_t feed = std::min(text.find('\n', from), text.size());
+    widest = std::max(widest, lineCells(text.substr(from, feed - from), nul));
+    from = feed + 1;
   }
   return widest + 1;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/display_marks.h"
+
 inline constexpr size_t kHeaderSize = 132;
 inline constexpr size_t kRecordSize = 76;
 inline constexpr size_t kSignatureSize = 60;
@@ -43,7 +45,7 @@ inline constexpr ViewerMarker kViewerMarker = {"selfdoc viewer"};
 struct DocumentHeader {
   char signature[kSignatureSize] = {};
   char title[kDocumentTitleSize] = {};  // NUL-terminated after reading
-  uint16_t reserved = 0;
+  int16_t characterTableKey = 0;  // the menuKey of the character table's record; 0: code page 437
   int16_t entryCount = 0;
   uint16_t screenAttribute = 0;  // title row on colour displays; 0: kDefaultTitleRowAttribute
   int16_t introKey = 0;
@@ -89,14 +91,6 @@ inline constexpr uint16_t FrameZoom = 0x0800;
 inline constexpr uint16_t FrameFullRight = 0x1000;
 inline constexpr uint16_t FrameShadow = 0x2000;
 
-// Marks in entry texts, which take no cell: the highlight toggle, the colour swap, and the
-// colour choice, completed by the next byte ('@' for the starting colour, 'A' to 'O').
-inline constexpr char kMarkHighlight = '\x01';
-inline constexpr char kMarkSwap = '\x02';
-inline constexpr char kMarkColour = '\x03';
-inline constexpr char kFirstColourChoice = '@';
-inline constexpr char kLastColourChoice = 'O';
-
 // The file offset of record i of a document at base.
 inline constexpr int64_t recordOffset(int64_t base, int index) {
   return base + static_cast<int64_t>(kHeaderSize + kRecordSize * static_cast<size_t>(index));
@@ -132,8 +126,9 @@ std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord
 // The same, the records' textLength already set (their texts were written elsewhere).
 std::string writeDocumentHead(DocumentHeader header, std::span<const EntryRecord> records);
 
-// The entry's window width as the compiler computes it: the widest line in cells (tabs to stops
-// of 4, highlight marks take no cell) plus one.
+// The entry's window width as the compiler computes it: the widest line in cells, as the entry
+// window shows it, plus one. Marks take no cell; a tab reaches the next stop of 4 counted in the
+// line's bytes, marks included, as the text view expands it. A NUL ends the text.
 int computeTextWidth(std::string_view text);
 // Line feeds in the text.
 int countLineFeeds(std::string_view text);

@@ -71,7 +71,7 @@ std::string differingClasses(uint8_t a, uint8_t start) {
 }
 
 std::string titleText(std::string_view title) {
-  std::string text = readingText(title);
+  std::string text = readingLine(title);
   bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
   return blank ? std::string(kNoTitle) : text;
 }
@@ -81,7 +81,7 @@ std::string titleText(std::string_view title) {
 std::string sectionId(size_t number, std::string_view title) {
   std::string id = "t" + std::to_string(number);
   std::string words;
-  for (char c : readingText(title)) {
+  for (char c : readingLine(title)) {
     bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (alnum)
       words += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -17,7 +17,7 @@ bool isAsciiPunctuation(char c) {
 }
 
 void putHeading(std::string& out, int level, std::string_view title) {
-  std::string text = readingText(title);
+  std::string text = readingLine(title);
   if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
     text = kNoTitle;
   if (!out.empty()) out += '\n';

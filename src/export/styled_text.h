@@ -13,15 +13,17 @@ struct StyledRun {
   std::string text;
 };
 
-// The runs of one line (code page 437, no line feed) that starts in attribute start: 0x01
-// toggles the intensity bit, 0x02 swaps foreground and background, 0x03 with the byte after it
-// sets the foreground ("A" to "O": 1 to 15) or goes back to start ("@"). A NUL ends the line.
+// The runs of one line (code page 437, no line feed; a title's line feed is a character) that
+// starts in attribute start, its marks as doc/display_marks.h reads them. A NUL ends the line.
 // Adjacent runs differ in attribute; none is empty.
 std::vector<StyledRun> styleLine(std::string_view line, uint8_t start);
 
-// The text in reading form: the marks dropped, every other byte as UTF-8, tabs and line feeds
-// kept, the line feeds at its end dropped. A NUL ends the text.
+// A title, or one line, in reading form: the marks dropped, every other byte as UTF-8, tabs kept.
+std::string readingLine(std::string_view line);
+// A text in reading form: each of its textLines as above and a line feed after it; empty when
+// the text has no lines. A line of marks alone is an empty line.
 std::string readingText(std::string_view text);
 
-// Splits text at its line feeds, after dropping those at its end; no lines for an empty text.
+// Splits text at its line feeds, after dropping those at its end; no lines for an empty text. A
+// NUL ends the text.
 std::vector<std::string_view> textLines(std::string_view text);

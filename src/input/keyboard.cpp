@@ -28,6 +28,16 @@ uint16_t upperChar(uint16_t code) {
   return code;
 }
 
+// Built on first use from upperChar: the viewer carries the two short accent tables, not this.
+const std::array<uint8_t, 256>& upperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(c)));
+    return t;
+  }();
+  return table;
+}
+
 std::span<char> upperString(std::span<char> text) {
   for (char& c : text) c = static_cast<char>(upperChar(static_cast<uint8_t>(c)));
   return text;

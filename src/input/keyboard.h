@@ -1,6 +1,7 @@
 // Keys as KeyCodes, accent-aware upper-casing, and the warning sound.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -62,6 +63,8 @@ KeyCode readKey();
 // 0 when no key is waiting, otherwise not 0; the key stays waiting.
 uint16_t pollKey();
 
+// upperChar of every byte: the one fold table, so a scan folds a character with one load.
+const std::array<uint8_t, 256>& upperTable();
 uint16_t upperChar(uint16_t code);
 // Upper-cases every byte in place with upperChar; returns the same bytes.
 std::span<char> upperString(std::span<char> text);

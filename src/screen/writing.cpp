@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "doc/display_marks.h"
 #include "platform/machine.h"
 #include "screen/video.h"
 
@@ -13,10 +14,6 @@ int cellOffset(int column, int row) {
   if (column < 0 || row < 0 || column >= screenColumns || row >= screenRows) return -1;
   int offset = 2 * (row * screenColumns + column);
   return offset + 1 < kGridBytes ? offset : -1;
-}
-
-uint8_t swapColours(uint8_t a) {
-  return static_cast<uint8_t>((a & 0x88) | ((a & 0x70) >> 4) | ((a & 0x07) << 4));
 }
 
 // The start column of an aligned string of n cells in an area of `width` columns from `left`.
@@ -67,41 +64,26 @@ void fillBlock(int x, int y, int width, int height, uint16_t attribute, uint8_t 
 }
 
 void putString(int column, int row, std::string_view text, int limit) {
-  uint8_t a = static_cast<uint8_t>(currentAttr);
+  auto start = static_cast<uint8_t>(currentAttr);
+  uint8_t a = start;
   int allowed = limit - column;
   int written = 0;
-  for (size_t i = 0; i < text.size() && written < allowed; ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b == 0x00) break;
-    if (b == 0x01) {
-      a ^= 0x08;
-    } else if (b == 0x02) {
-      a = swapColours(a);
-    } else if (b == 0x03) {
-      if (++i >= text.size() || text[i] == 0) break;
-      uint8_t colour = static_cast<uint8_t>(text[i]);
-      if (colour > 0x40) a = static_cast<uint8_t>((a & 0xF0) | (colour - 0x40));
-      if (colour == 0x40) a = static_cast<uint8_t>(currentAttr);
-    } else {
-      putCell(column - 1 + written, row - 1, a, b);
+  for (size_t i = 0; written < allowed;) {
+    MarkStep step = markStep(text, i);
+    if (step.kind == MarkKind::End) break;
+    i += step.length;
+    if (step.kind == MarkKind::Character) {
+      putCell(column - 1 + written, row - 1, a, step.byte);
       ++written;
+    } else {
+      a = markedAttribute(a, step, start);
     }
   }
   setCursorAt(column + written, row);
 }
 
 int visibleLength(std::string_view text) {
-  int n = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b == 0x00) break;
-    if (b == 0x03 || b == 0x04) {
-      if (++i >= text.size() || text[i] == 0) break;
-    } else if (b > 0x04) {
-      ++n;
-    }
-  }
-  return n;
+  return markedCells(text);
 }
 
 void writeScreenText(int x, int y, uint16_t attribute, std::string_view text) {

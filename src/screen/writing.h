@@ -1,9 +1,8 @@
 // Writing cells, runs, blocks and marked-up strings into the cell grid.
 //
-// Marked-up strings: 0x00 ends; 0x01 toggles intensity; 0x02 swaps foreground and background;
-// 0x03 b: b = 0 ends, b >= 0x41 clears the foreground and ORs in b - 0x40 ("A" to "O" pick
-// colours 1 to 15), b = 0x40 goes back to the starting attribute. Every other byte is a character
-// of one cell. Every write is clipped to the grid.
+// Marked-up strings are lines in the grammar of doc/display_marks.h: 0x01 toggles intensity,
+// 0x02 swaps foreground and background, 0x03 and the byte after it choose a colour; a NUL ends
+// the string. Every other byte is a character of one cell. Every write is clipped to the grid.
 #pragma once
 
 #include <cstdint>

@@ -1,55 +1,38 @@
 #include "text/text_display.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "doc/display_marks.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
 
 namespace {
 
-// Cells that `text` takes when written with at most maxCells cells: the marks of the writer
-// take none, and 0x03 takes the byte after it along.
-int32_t cellsWritten(std::string_view text, int32_t maxCells) {
-  int32_t cells = 0;
-  for (std::size_t i = 0; i < text.size() && cells < maxCells; ++i) {
-    auto b = static_cast<uint8_t>(text[i]);
-    if (b == 0x00) break;
-    if (b == 0x03) {
-      if (++i >= text.size() || text[i] == 0) break;
-    } else if (b > 0x02) {
-      ++cells;
-    }
-  }
-  return cells;
-}
-
 // The first index at or after `from` where the writer, reading the line from its start, meets a
 // character or a mark: the byte after a 0x03 is that mark's argument and never a character.
 int32_t markBoundary(const char* text, int32_t length, int32_t from) {
-  int32_t i = 0;
-  while (i < from && i < length) i += text[i] == 0x03 ? 2 : 1;
-  return i > from ? i : from;
+  std::string_view line(text, static_cast<std::size_t>(length));
+  std::size_t i = 0;
+  while (static_cast<int32_t>(i) < from) {
+    MarkStep step = markStep(line, i);
+    if (step.kind == MarkKind::End) return from;
+    i += step.length;
+  }
+  return static_cast<int32_t>(i);
 }
 
 // The cell of a row shown from hs that byte index `at` falls on: the bytes between take one cell
-// each except the marks, which take none (an argument left at hs is skipped with its mark). Past
-// the line's end each index counts one cell, as the cursor may stand there.
+// each except the marks, which take none (an argument left at hs is skipped with its mark, a
+// mark cut by `at` takes none). Past the line's end each index counts one cell, as the cursor
+// may stand there.
 int32_t cellOf(const char* text, int32_t length, int32_t hs, int32_t at) {
   if (at <= hs) return at - hs;
   int32_t start = markBoundary(text, length, hs);
-  int32_t end = at < length ? at : length;
-  int32_t hidden = (start < at ? start : at) - hs;
-  for (int32_t i = start; i < end; ++i) {
-    auto b = static_cast<uint8_t>(text[i]);
-    if (b == 0x03) {
-      hidden += i + 1 < end ? 2 : 1;
-      ++i;
-    } else if (b == 0x01 || b == 0x02) {
-      ++hidden;
-    }
-  }
-  return at - hs - hidden;
+  if (start >= at) return 0;
+  int32_t end = std::clamp(length, start, at);
+  return markedCells({text + start, static_cast<std::size_t>(end - start)}) + (at - end);
 }
 
 // The visible bytes of a line of `length` characters: those from index `from` to `to`
@@ -78,7 +61,7 @@ void drawRowText(const TextView* view, int y, const char* text, int32_t length, 
   int32_t cells = 0;
   if (!visible.empty()) {
     writeTextClipped(view->left, y, view->attribute, visible, view->width);
-    cells = cellsWritten(visible, view->width);
+    cells = std::min(visibleLength(visible), static_cast<int>(view->width));
   }
   if (cells < view->width) clearRun(view->left + cells, y, view->width - cells);
 }

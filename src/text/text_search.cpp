@@ -16,16 +16,6 @@ int32_t searchColumn = 0;
 
 using FoldTable = std::array<uint8_t, 256>;
 
-// upperChar of every byte, so that the scan folds a character with one load.
-const FoldTable& upperTable() {
-  static const FoldTable table = [] {
-    FoldTable t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(b)));
-    return t;
-  }();
-  return table;
-}
-
 const FoldTable& identityTable() {
   static const FoldTable table = [] {
     FoldTable t{};

@@ -16,18 +16,21 @@ TEST(ReadingText, MarksGoAndCodePage437BecomesUtf8) {
     std::string in;
     std::string out;
   } cases[] = {
-      {"plain", "plain"},
-      {"\x01hot\x01 \x02swap\x02", "hot swap"},
+      {"plain", "plain\n"},
+      {"\x01hot\x01 \x02swap\x02", "hot swap\n"},
       {"\x03"
        "Ared\x03@ back",
-       "red back"},  // the colour byte goes with its mark
-      {"end\x03", "end"},
+       "red back\n"},  // the colour byte goes with its mark
+      {"end\x03", "end\n"},
       {"caf\x82 \x81"
        "ber \xA4",
-       "café über ñ"},
-      {"tab\there\nnext", "tab\there\nnext"},
-      {"\x10 \xC4\xB0", "► ─░"},  // other bytes show as the viewer draws them
-      {std::string("cut\0after", 9), "cut"},
+       "café über ñ\n"},
+      {"tab\there\nnext", "tab\there\nnext\n"},
+      {"\x10 \xC4\xB0", "► ─░\n"},  // other bytes show as the viewer draws them
+      {std::string("cut\0after", 9), "cut\n"},
+      {"last\n\n", "last\n"},  // the line feeds at the end end no line
+      {"\n\n", ""},
+      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -35,16 +38,6 @@ TEST(ReadingText, MarksGoAndCodePage437BecomesUtf8) {
     appendReadingText(out, c.in);
     EXPECT_EQ(out, c.out);
   }
-}
-
-void appendTo(void* context, const char* bytes, size_t count) {
-  static_cast<std::string*>(context)->append(bytes, count);
-}
-
-std::string plainText() {
-  std::string text;
-  writePlainText({appendTo, &text});
-  return text;
 }
 
 DocumentHeader headerWith(const char* title, int16_t intro, int16_t status, int16_t editHelp) {

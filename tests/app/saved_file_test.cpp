@@ -24,9 +24,8 @@ const std::string kText =
     "A\n\xc4\xb0\x0c\x7f";
 
 TEST(SavedFile, FormFollowsSelfdocFiles) {
-  const std::string unix =
-      "caf\xc3\xa9 \xc3\x9f \x01hi\x01 \x03"
-      "A\n\xe2\x94\x80\xe2\x96\x91\x0c\x7f\n";
+  // Linux text leaves the marks out (the colour's byte with its 0x03), DOS keeps every byte.
+  const std::string unix = "caf\xc3\xa9 \xc3\x9f hi \n\xe2\x94\x80\xe2\x96\x91\x0c\x7f\n";
   const std::string dos =
       "caf\x82 \xe1 \x01hi\x01 \x03"
       "A\r\n\xc4\xb0\x0c\x7f\r\n";

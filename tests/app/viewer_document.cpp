@@ -13,6 +13,7 @@
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "app/plain_text.h"
 #include "app/topics_menu.h"
 #include "text/text_view.h"
 #include "ui/option_menu.h"
@@ -60,6 +61,20 @@ void resetViewerTemplates() {
 ViewerDocument::~ViewerDocument() {
   closeDocument();
   std::remove(path_.c_str());
+}
+
+namespace {
+
+void appendTo(void* context, const char* bytes, size_t count) {
+  static_cast<std::string*>(context)->append(bytes, count);
+}
+
+}  // namespace
+
+std::string plainText() {
+  std::string text;
+  writePlainText({appendTo, &text});
+  return text;
 }
 
 std::string readFileBytes(const std::string& path) {

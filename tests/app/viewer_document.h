@@ -41,6 +41,9 @@ class ViewerDocument {
 // The record of an entry as the document holds it (offsets aside).
 EntryRecord recordOf(const ViewerEntry& entry);
 
+// The open document as writePlainText writes it.
+std::string plainText();
+
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 // Names in the directory, "." and ".." left out, sorted.

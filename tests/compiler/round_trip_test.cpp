@@ -143,7 +143,7 @@ TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
                  foreignRecord(0, 0, "after")};
   doc.records[1].reserved = 9;
   doc.records[2].title[40] = 'x';
-  doc.header.reserved = 1;
+  doc.header.characterTableKey = 1;
   doc.header.title[30] = 'y';
   doc.texts = {std::string("before\0after", 12), "r\n", "a\n"};
   std::vector<std::string> warnings;

@@ -42,7 +42,7 @@ step F8 -- "─ The topics menu ─"
 pane_has "MÜLLER" || fail "search: the next entry does not show the word"
 
 # F10 -> Save entry, to a new file in the current directory, under a name with an accent: a
-# Linux text file (UTF-8, line feeds) under the name's UTF-8 form.
+# Linux text file (UTF-8, line feeds, no display marks) under the name's UTF-8 form.
 step F10 -- "Save entry"
 step s -- " Save as what file? "
 tm send-keys -t v -l "tópicos.txt"
@@ -53,7 +53,10 @@ grep -q $'^The topics menu lists the entries of the document. Move the bar with$
   fail "save: the first line is not there"
 grep -q 'case, also for accented letters: "MÜLLER" finds "Müller".$' "$saved" ||
   fail "save: the accented line is not in UTF-8"
-grep -qa $'\x01' "$saved" || fail "save: the highlight marks were not kept"
+grep -q '^Up and Down (or Left and Right), a page at a time with PgUp and$' "$saved" ||
+  fail "save: the highlighted words are not plain text"
+grep -qa $'\x01' "$saved" && fail "save: a highlight mark in a Linux text file"
+[[ $(file -b "$saved") == *text* ]] || fail "save: file does not call it text: $(file -b "$saved")"
 grep -qa $'\r' "$saved" && fail "save: a carriage return in a Linux text file"
 
 # Esc back out to the shell; the terminal is as it was.

@@ -8,7 +8,8 @@ from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check_includes.py"
 
-# A clean tree: the two allowed two-way needs, floors kept, libraries as the floors say.
+# A clean tree: the two allowed two-way needs, floors kept, libraries as the floors say, a
+# header below every floor included from above.
 CLEAN = {
     "CMakeLists.txt": "selfdoc_library(screen input platform)\n"
                       "selfdoc_library(text list screen input platform)\n",
@@ -20,7 +21,9 @@ CLEAN = {
     "src/text/text_view.h": "",
     "src/text/text_view.cpp": '#include "text/text_view.h"\n#include "text/text_display.h"\n',
     "src/text/text_display.h": '#include "text/text_view.h"\n',
-    "src/text/text_display.cpp": '#include "text/text_display.h"\n',
+    "src/text/text_display.cpp": '#include "text/text_display.h"\n#include "doc/display_marks.h"\n',
+    "src/doc/display_marks.h": "",
+    "src/doc/format.h": "",
 }
 
 # (what the case changes, the words the report must hold; None: the tree passes)
@@ -37,6 +40,10 @@ CASES = [
     ({"src/text/text_display.cpp": '#include "text/gone.h"\n'},
      '"text/gone.h", which is no header in src/'),
     ({"src/shiny/new.h": ""}, "src/shiny/ has no floor"),
+    ({"src/text/text_display.cpp": '#include "doc/format.h"\n'}, "text/ may not include from doc/"),
+    ({"src/doc/display_marks.h": '#include "doc/format.h"\n'},
+     "doc/display_marks.h is in EVERY_FLOOR but includes a header of src/"),
+    ({"src/doc/display_marks.cpp": ""}, "doc/display_marks.h is in EVERY_FLOOR but has a .cpp"),
     ({"CMakeLists.txt": "selfdoc_library(screen platform)\n"},
      "selfdoc_library(screen) links to ['platform']"),
     ({"src/screen/animation.cpp": '#include "screen/animation.h"\n'},

@@ -95,27 +95,6 @@ TEST_F(Writing, MarksTable) {
   }
 }
 
-TEST_F(Writing, VisibleLengthSkipsMarksAndTheirArguments) {
-  struct Case {
-    std::string_view text;
-    int cells;
-  } cases[] = {
-      {"abc", 3},
-      {"\x01"
-       "a\x01",
-       1},
-      {"\x03"
-       "Aab",
-       2},
-      {"\x04xab", 2},
-      {"a\x03", 1},
-      {std::string_view("a\x03\0b", 4), 1},
-      {"\x02\x02", 0},
-      {"", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(visibleLength(c.text), c.cells) << c.text;
-}
-
 TEST_F(Writing, MaxCellsCountsCharactersOnly) {
   enterWindow();
   writeTextClipped(1, 1, 0x07,
