@@ -115,7 +115,8 @@ constexpr const char* kExportHelp =
     "  --text      plain UTF-8 text, the same text the document itself writes when its output\n"
     "              is not a terminal; colour and highlight marks are left out\n"
     "  --html      one self-contained HTML page: the menus as links, each topic in its\n"
-    "              window's colours, a search box (the page reads without scripts too)\n"
+    "              window's colours (a warning when they read poorly), a search box that\n"
+    "              filters the topics and the menus (the page reads without scripts too)\n"
     "  --markdown  Markdown: a heading per topic and menu, the texts as code blocks\n"
     "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
     "              standard output)\n";
@@ -472,7 +473,8 @@ int exportDocument(const Arguments& args) {
   if (args.form == ExportForm::Text)
     writePlainText({appendToString, &text});
   else if (args.form == ExportForm::Html)
-    text = htmlPage(readOutline());
+    text = reportingWarnings(
+        [&](Diagnostics& warnings) { return htmlPage(readOutline(), path, warnings); });
   else
     text = markdownText(readOutline());
   closeDocument();
