@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/frame_diff.h"
 #include "support/grid_cells.h"
@@ -143,7 +144,7 @@ TEST(FrameScroll, BytesForMovedRows) {
     Cells after = dottedScene(c.firstAfter, c.striped);
     EXPECT_EQ(visible(frameBytes(r, after)), visible(c.bytes));
     EXPECT_EQ(r.counters.scrolls, 1u);
-    EXPECT_EQ(r.shown, after);
+    EXPECT_EQ(r.shown, std::vector<uint8_t>(after.begin(), after.end()));
   }
 }
 
