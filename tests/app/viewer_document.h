@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doc/format.h"
+#include "platform/machine.h"
 #include "support/temp_directory.h"
 
 struct ViewerEntry {
@@ -53,6 +54,7 @@ std::vector<std::string> directoryEntries(const std::string& path);
 struct KeySnapshot {
   std::vector<std::string> rows;  // as screenLines gives them
   std::vector<uint8_t> grid;      // as gridSnapshot gives it
+  int columns = kGridColumns;     // the grid's
   int column = 0;                 // cursor, 0-based
   int row = 0;
   uint8_t character(int atColumn, int atRow) const;
