@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,14 @@ void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const std:
   ASSERT_EQ(t.right, t.columns - 1);
   ASSERT_EQ(t.top, 0);
   ASSERT_EQ(t.bottom, t.rows - 1);
+  // The model cell of each (character, attribute), made once.
+  std::map<int, ModelCell> cache;
+  auto expected = [&](uint8_t character, uint8_t attribute) -> const ModelCell& {
+    auto [at, made] = cache.try_emplace(character << 8 | attribute);
+    if (made) at->second = expectedCell(character, attribute, mode);
+    return at->second;
+  };
+  const ModelCell outside;
   for (int row = 0; row < t.rows; ++row) {
     for (int column = 0; column < t.columns; ++column) {
       int gridRow = row - r.originRow;
@@ -248,7 +257,9 @@ void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const std:
       bool inGrid =
           gridRow >= 0 && gridRow < r.gridRows && gridColumn >= 0 && gridColumn < r.gridColumns;
       int i = (gridRow * r.gridColumns + gridColumn) * 2;
-      ModelCell want = inGrid ? expectedCell(g[i], g[i + 1], mode) : ModelCell{};
+      const ModelCell& want = inGrid ? expected(g[i], g[i + 1]) : outside;
+      // Compared before the assertion: one per cell would take most of the test's time.
+      if (modelCell(t, row, column) == want) continue;
       ASSERT_EQ(modelCell(t, row, column), want) << "row " << row << ", column " << column;
     }
   }
