@@ -69,6 +69,8 @@ uint64_t epochMicroseconds = 0;
 
 }  // namespace
 
+uint8_t videoBuffer[kMaxGridBytes];
+
 MachineState& machine() {
   return state;
 }
@@ -76,6 +78,7 @@ MachineState& machine() {
 void installBackend(const MachineBackend& backend) {
   state = MachineState{};
   state.backend = backend;
+  std::memset(videoBuffer, 0, sizeof videoBuffer);
   epochMicroseconds = backend.microseconds(backend.context);
 }
 
@@ -99,7 +102,7 @@ GridSize textModeSize(GridSize wanted) {
 
 void biosSetTextMode(int columns, int rows) {
   GridSize size = textModeSize({columns, rows});
-  std::memset(state.cells, 0, sizeof state.cells);
+  std::memset(videoBuffer, 0, sizeof videoBuffer);
   state.gridColumns = static_cast<uint16_t>(size.columns);
   state.gridRows = static_cast<uint16_t>(size.rows);
   state.columnsWord = static_cast<uint16_t>(size.columns);

@@ -63,7 +63,6 @@ struct MachineBackend {
 
 // The state a real PC keeps in its video buffer, BIOS data area and adapter.
 struct MachineState {
-  uint8_t cells[kMaxGridBytes] = {};
   uint16_t gridColumns = kGridColumns;  // the text mode's size: the cells in use, row by row
   uint16_t gridRows = kGridRows;
   uint16_t equipmentWord = kEquipmentColour80;
@@ -76,14 +75,20 @@ struct MachineState {
   MachineBackend backend;
 };
 
-// The one machine the program runs on. Installing a backend resets the state.
+// The one machine the program runs on. Installing a backend resets the state and blanks the
+// grid.
 MachineState& machine();
 void installBackend(const MachineBackend& backend);
+
+// The text video buffer, room for the largest mode. It stays out of MachineState, whose start
+// values the compiler may store in the program's file: the buffer's are all zeros, which take
+// no room there.
+extern uint8_t videoBuffer[kMaxGridBytes];
 
 // The text video buffer: gridColumns x gridRows cells of (character, attribute), row-major.
 // Colour (B800h) and monochrome (B000h) segments both address this grid.
 inline uint8_t* videoCells() {
-  return machine().cells;
+  return videoBuffer;
 }
 inline int gridColumns() {
   return machine().gridColumns;

@@ -165,7 +165,7 @@ void presentNow() {
   if (tooSmall()) return showSizeNotice();
   const MachineState& m = machine();
   FrameRenderer& r = term.renderer;
-  renderFrame(r, m.cells, m.cursorShape, m.cursorColumn, m.cursorRow);
+  renderFrame(r, videoCells(), m.cursorShape, m.cursorColumn, m.cursorRow);
   if (r.writer.out.empty()) return;
   writeOut(r.writer.out);  // the whole frame in one write
   r.writer.out.clear();
