@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+uint8_t videoBuffer[kMaxGridBytes];
+
 namespace {
 
 // The tick product outgrows 64 bits after about three years; __extension__ lets -Wpedantic
@@ -67,18 +69,22 @@ MachineState makeState() {
 MachineState state = makeState();
 uint64_t epochMicroseconds = 0;
 
-}  // namespace
+// Only the mode in use has been written to: the rest of the buffer is still zero, and its pages
+// need not be touched.
+void blankGrid() {
+  std::memset(videoBuffer, 0, static_cast<size_t>(state.gridColumns) * state.gridRows * 2);
+}
 
-uint8_t videoBuffer[kMaxGridBytes];
+}  // namespace
 
 MachineState& machine() {
   return state;
 }
 
 void installBackend(const MachineBackend& backend) {
+  blankGrid();
   state = MachineState{};
   state.backend = backend;
-  std::memset(videoBuffer, 0, sizeof videoBuffer);
   epochMicroseconds = backend.microseconds(backend.context);
 }
 
@@ -102,7 +108,7 @@ GridSize textModeSize(GridSize wanted) {
 
 void biosSetTextMode(int columns, int rows) {
   GridSize size = textModeSize({columns, rows});
-  std::memset(videoBuffer, 0, sizeof videoBuffer);
+  blankGrid();
   state.gridColumns = static_cast<uint16_t>(size.columns);
   state.gridRows = static_cast<uint16_t>(size.rows);
   state.columnsWord = static_cast<uint16_t>(size.columns);
