@@ -159,6 +159,13 @@ void expectCentredAcross(const KeySnapshot& s, int row, Corners c) {
   EXPECT_EQ(static_cast<int>(left), (s.columns - width) / 2 - 1) << s.text();
 }
 
+// The prompt window of 60 x 3, centred across, its top row rows - 8 from the top (from 1).
+void expectPrompt(const KeySnapshot& s, int columns, int rows, const std::string& title) {
+  int left = (columns - 60) / 2 - 1;
+  expectFrame(s, {left, rows - 9, left + 59, rows - 7});
+  EXPECT_NE(s.rows[rows - 9].find(title), std::string::npos) << s.text();
+}
+
 std::vector<ViewerEntry> topics(int count, int16_t menuKey = 0) {
   std::vector<ViewerEntry> entries;
   for (int i = 1; i <= count; ++i)
@@ -290,9 +297,7 @@ TEST_F(WindowsAtEverySize, TheSearchPromptStaysEightRowsAboveTheBottom) {
         topicsMenu(0, kTopicsMenuTitle);
       },
       [](const KeyLog& log, int columns, int rows) {
-        int left = (columns - 60) / 2 - 1;
-        expectFrame(log.at(1), {left, rows - 9, left + 59, rows - 7});
-        EXPECT_NE(log.at(1).rows[rows - 9].find(" Search for "), std::string::npos);
+        expectPrompt(log.at(1), columns, rows, " Search for ");
       });
 }
 
@@ -307,9 +312,7 @@ TEST_F(WindowsAtEverySize, TheOptionMenuAtTheCursorAndTheSavePrompt) {
         // Three items centred on the cursor's row, from its column: 18 bytes of text, 22 wide.
         const KeySnapshot& window = log.at(0);
         expectFrame(log.at(1), {window.column, window.row - 1, window.column + 21, window.row + 3});
-        int left = (columns - 60) / 2 - 1;
-        expectFrame(log.at(2), {left, rows - 9, left + 59, rows - 7});
-        EXPECT_NE(log.at(2).rows[rows - 9].find(" Save as what file? "), std::string::npos);
+        expectPrompt(log.at(2), columns, rows, " Save as what file? ");
       });
 }
 
