@@ -1,15 +1,7 @@
 #include "viewer_document.h"
 
-#include <dirent.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/document.h"
 #include "app/entry_window.h"
@@ -40,12 +32,8 @@ ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, Document
     records.push_back(recordOf(entry));
     texts.push_back(entry.text);
   }
-  char name[] = "/tmp/selfdoc-viewer-doc-XXXXXX";
-  int descriptor = mkstemp(name);
-  close(descriptor);
-  path_ = name;
-  writeFileBytes(path_, writeDocument(header, records, texts));
-  opened_ = openDocument(path_.c_str()) == 1;
+  std::string path = directory_.write("document", writeDocument(header, records, texts));
+  opened_ = openDocument(path.c_str()) == 1;
 }
 
 void resetViewerTemplates() {
@@ -60,7 +48,6 @@ void resetViewerTemplates() {
 
 ViewerDocument::~ViewerDocument() {
   closeDocument();
-  std::remove(path_.c_str());
 }
 
 namespace {
@@ -75,19 +62,6 @@ std::string plainText() {
   std::string text;
   writePlainText({appendTo, &text});
   return text;
-}
-
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  // A fixture that was never written would test something else than its test says.
-  if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 std::vector<std::string> directoryEntries(const std::string& path) {

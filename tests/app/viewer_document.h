@@ -24,8 +24,8 @@ struct ViewerEntry {
 // The viewer's templates as they are before start-up colours them (other tests may have).
 void resetViewerTemplates();
 
-// Writes the document and opens it with openDocument (resetting the templates first); closes and
-// removes it again on destruction.
+// Writes the document into a temporary directory and opens it with openDocument (resetting the
+// templates first); closes and removes it again on destruction.
 class ViewerDocument {
  public:
   explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});
@@ -35,7 +35,7 @@ class ViewerDocument {
   bool opened() const { return opened_; }
 
  private:
-  std::string path_;
+  TempDirectory directory_;
   bool opened_ = false;
 };
 
@@ -45,8 +45,6 @@ EntryRecord recordOf(const ViewerEntry& entry);
 // The open document as writePlainText writes it.
 std::string plainText();
 
-std::string readFileBytes(const std::string& path);
-void writeFileBytes(const std::string& path, const std::string& bytes);
 // Names in the directory, "." and ".." left out, sorted.
 std::vector<std::string> directoryEntries(const std::string& path);
 

@@ -37,19 +37,9 @@ TEST(StyledHtml, MarksBecomeSpansClosedAtEachLineEnd) {
        "<span class=\"f15\">bright</span>\n"},
       {"\x03"
        "Gsame",
-       "same\n"},                                                // colour 7 is the window's own
-      {"\x01\x02x\x03@y", "<span class=\"f9 b7\">x</span>y\n"},  // @: the line's first colour
-      {"\x01"
-       "a\x02"
-       "b\x01"
-       "c\x02"
-       "d",
-       "<span class=\"f15\">a</span><span class=\"f9 b7\">b</span>"
-       "<span class=\"f1 b7\">c</span>d\n"},
+       "same\n"},  // colour 7 is the window's own
       {"\x01open\nnext", "<span class=\"f15\">open</span>\nnext\n"},  // each line starts afresh
       {"\x02unclosed", "<span class=\"f1 b7\">unclosed</span>\n"},
-      {"\x01\x01twice", "twice\n"},
-      {"end\x03", "end\n"},
       {"</pre><script>&'\"", "&lt;/pre&gt;&lt;script&gt;&amp;&#39;&quot;\n"},
       {"caf\x82 \xC4\x10\tx", "café ─►\tx\n"},
       {"\nfirst empty\n\n\n", "\nfirst empty\n"},

@@ -9,6 +9,7 @@
 
 #include "platform/frame_diff.h"
 #include "support/grid_cells.h"
+#include "support/visible_bytes.h"
 #include "terminal_model.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr uint16_t kHidden = 0x2000;
 
 void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
   putCells(g.data(), column, row, text, attribute);
-}
-
-std::string visible(const std::string& bytes) {
-  std::string s;
-  for (char c : bytes)
-    s += c == '\x1B' ? std::string("\\e") : c == '\n' ? "\\n" : std::string(1, c);
-  return s;
 }
 
 // Line n of a window's text, 40 cells, different on every line.

@@ -1,9 +1,5 @@
 #include "print_capture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "platform/cp437.h"
 #include "print/printer.h"
 #include "support/screen_text.h"
@@ -32,9 +28,6 @@ std::vector<std::string> frameLines(const HeadlessFrame& frame, int left, int wi
 }
 
 void PrintCapture::SetUp() {
-  char pattern[] = "/tmp/selfdoc-print-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir = pattern;
   file = path("lpt1.out");
   startHeadlessScreen(h);
   h.env["SELFDOC_LPT1"] = file;
@@ -43,14 +36,10 @@ void PrintCapture::SetUp() {
 
 void PrintCapture::TearDown() {
   for (int port = 0; port < kPrinterPortCount; ++port) printerEndJob(port, true);
-  std::filesystem::remove_all(dir);
 }
 
 std::string PrintCapture::captured() const {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFileBytes(file);
 }
 
 int PrintCapture::framesShowing(const std::string& text) const {

@@ -4,8 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 
 #include "input/keyboard.h"
@@ -274,9 +273,7 @@ TEST_F(PrintDialog, SpaceChangesTheValuesAndTheyAreRemembered) {
   EXPECT_EQ(postScriptOutput, 1);
   pushKeys(h, {KeyDown, KeyEnter});
   printEntry(&view);
-  std::ifstream in(path("lpt2.out"), std::ios::binary);
-  std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(job.substr(0, 14), "%!PS-Adobe-2.0");
+  EXPECT_EQ(readFileBytes(path("lpt2.out")).substr(0, 14), "%!PS-Adobe-2.0");
   EXPECT_EQ(captured(), "");
 }
 
