@@ -30,7 +30,10 @@ int16_t menuNesting = 0;
 
 namespace {
 
-constexpr int kMenuRows = 10;
+// The rows of the screen that a full menu's items leave: the four above the template's place,
+// the frame, and the nine below it that the search prompt and the status line keep (10 items
+// on 25 rows).
+constexpr int kRowsBesideItems = 15;
 constexpr int kRowTextLength = 50;
 constexpr size_t kTitleOffset = offsetof(EntryRecord, title);
 
@@ -93,10 +96,9 @@ void topicsMenu(int16_t key, const char* title) {
     layout.column = static_cast<uint8_t>(layout.column + menuNesting);
     layout.row = static_cast<uint8_t>(layout.row + menuNesting / 2);
     layout.width = static_cast<uint8_t>(widest + 7);
-    if (list.count < kMenuRows) {
-      layout.height = static_cast<uint8_t>(list.count + 2);
-      menu.rows = static_cast<int16_t>(list.count);
-    }
+    int mostRows = screenRows - kRowsBesideItems;
+    menu.rows = static_cast<int16_t>(list.count < mostRows ? list.count : mostRows);
+    layout.height = static_cast<uint8_t>(menu.rows + 2);
     if (openWindow(&layout)) {
       drawTitle(title);
       runListMenu(&menu);

@@ -19,10 +19,7 @@ void present(void* context) {
   Headless& h = self(context);
   ++h.presents;
   if (h.recordFrames) {
-    HeadlessFrame f;
-    std::copy(machine().cells, machine().cells + kGridBytes, f.cells.begin());
-    f.time = h.now;
-    h.frames.push_back(f);
+    h.frames.push_back({{videoCells(), videoCells() + gridBytes()}, h.now});
   }
 }
 
@@ -80,6 +77,10 @@ void bell(void* context) {
   ++self(context).bells;
 }
 
+GridSize displaySize(void* context) {
+  return self(context).display;
+}
+
 const char* environment(void* context, const char* name) {
   Headless& h = self(context);
   auto it = h.env.find(name);
@@ -104,6 +105,7 @@ void installHeadless(Headless& h) {
   b.sleepMicroseconds = sleepFor;
   b.bell = bell;
   b.environment = environment;
+  b.displaySize = displaySize;
   b.endOfInput = endOfInput;
   installBackend(b);
 }

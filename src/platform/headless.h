@@ -2,7 +2,6 @@
 // and cursor to inspect. Nothing reaches a terminal.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,14 +13,15 @@
 #include "platform/machine.h"
 
 struct HeadlessFrame {
-  std::array<uint8_t, kGridBytes> cells;
-  uint64_t time;  // fake microseconds when it was presented
+  std::vector<uint8_t> cells;  // the grid's gridBytes()
+  uint64_t time;               // fake microseconds when it was presented
 };
 
 struct Headless {
   std::deque<KeyWord> keys;  // taken from the front
   uint64_t now = 0;          // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
+  GridSize display = {kGridColumns, kGridRows};  // the room the display has, as a terminal's size
   int presents = 0;
   int bells = 0;
   int keysRead = 0;

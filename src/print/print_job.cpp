@@ -234,6 +234,7 @@ void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
 void printEntry(TextView* view) {
   if (!view) return;
   WindowSpec layout = printSettingsWindowSpec;
+  layout.column = static_cast<uint8_t>((screenColumns - layout.width) / 2);  // centred across
   if (!monoDisplay) {
     layout.flags = kPrintSettingsColourFlags;
     layout.textAttr = kPrintSettingsColourText;

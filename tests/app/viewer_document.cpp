@@ -163,6 +163,7 @@ uint16_t KeyLog::takeKey(void* context) {
   KeySnapshot snapshot;
   snapshot.rows = screenLines();
   snapshot.grid = gridSnapshot();
+  snapshot.columns = gridColumns();
   snapshot.column = machine().cursorColumn;
   snapshot.row = machine().cursorRow;
   activeLog->snapshots.push_back(snapshot);
@@ -179,12 +180,12 @@ const KeySnapshot& KeyLog::at(size_t i) const {
 }
 
 uint8_t KeySnapshot::character(int atColumn, int atRow) const {
-  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
+  size_t at = (static_cast<size_t>(atRow) * columns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at] : 0;
 }
 
 uint8_t KeySnapshot::attribute(int atColumn, int atRow) const {
-  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
+  size_t at = (static_cast<size_t>(atRow) * columns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at + 1] : 0;
 }
 

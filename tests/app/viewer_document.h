@@ -9,6 +9,7 @@
 
 #include "doc/character_table.h"
 #include "doc/format.h"
+#include "platform/machine.h"
 #include "support/temp_directory.h"
 
 struct ViewerEntry {
@@ -75,6 +76,7 @@ std::vector<std::string> directoryEntries(const std::string& path);
 struct KeySnapshot {
   std::vector<std::string> rows;  // as screenLines gives them
   std::vector<uint8_t> grid;      // as gridSnapshot gives it
+  int columns = kGridColumns;     // the grid's
   int column = 0;                 // cursor, 0-based
   int row = 0;
   uint8_t character(int atColumn, int atRow) const;

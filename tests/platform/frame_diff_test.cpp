@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "support/grid_cells.h"
 #include "support/visible_bytes.h"
@@ -164,6 +165,32 @@ TEST(FrameDiff, GridCentredInALargerTerminal) {
   Grid b = a;
   b.put(0, 0, "x", 0x07);
   EXPECT_EQ(visible(frame(r, b)), visible("\x1B[4;11Hx"));
+}
+
+TEST(FrameDiff, AGridOfTheTerminalsSizeAndOneCentredInALargerTerminal) {
+  constexpr int kColumns = 200;
+  constexpr int kRows = 50;
+  std::vector<uint8_t> grid(kColumns * kRows * 2);
+  for (size_t i = 0; i < grid.size(); i += 2) {
+    grid[i] = ' ';
+    grid[i + 1] = 0x07;
+  }
+  auto render = [&](FrameRenderer& r) {
+    renderFrame(r, grid.data(), kHidden, 0, 0);
+    std::string bytes = std::move(r.writer.out);
+    r.writer.out.clear();
+    return bytes;
+  };
+  FrameRenderer r;
+  placeGrid(r, kColumns, kRows, kColumns, kRows);
+  EXPECT_EQ(countOf(render(r), " "), kColumns * kRows);
+  EXPECT_EQ(r.counters.cellsSent, static_cast<uint64_t>(kColumns * kRows));
+  putCells(grid.data(), kColumns - 1, kRows - 1, "x", 0x07, kColumns);
+  EXPECT_EQ(visible(render(r)), visible("\x1B[50;200Hx"));
+  placeGrid(r, kColumns + 3, kRows + 3, kColumns, kRows);
+  EXPECT_EQ(countOf(render(r), " "), kColumns * kRows - 1);
+  putCells(grid.data(), 0, 0, "y", 0x07, kColumns);
+  EXPECT_EQ(visible(render(r)), visible("\x1B[2;2Hy"));
 }
 
 TEST(FrameDiff, OverlaySendsOnlyWrittenCells) {
