@@ -2,10 +2,12 @@
 
 #include "compiler/diagnostic.h"
 
+uint64_t DocumentWriter::textsAt(uint64_t headAt, int entries) {
+  return headAt + kHeaderSize + kRecordSize * static_cast<uint64_t>(entries);
+}
+
 DocumentWriter::DocumentWriter(OutputFile* output, std::string_view stub, int entries)
-    : output_(output),
-      headAt_(stub.size()),
-      offset_(stub.size() + kHeaderSize + kRecordSize * static_cast<uint64_t>(entries)) {
+    : output_(output), headAt_(stub.size()), offset_(textsAt(stub.size(), entries)) {
   pending_.reserve(kBlockSize);
   write(0, stub);
 }
@@ -30,6 +32,18 @@ void DocumentWriter::flush() {
 void DocumentWriter::addText(std::string_view text) {
   if (pending_.size() + text.size() > kBlockSize) flush();
   pending_ += text;
+}
+
+void DocumentWriter::restart(int entries) {
+  pending_.clear();
+  offset_ = textsAt(headAt_, entries);
+  if (!output_) return;
+  try {
+    output_->truncate(headAt_);
+  } catch (const ToolError&) {
+    fault_ = std::current_exception();
+    output_ = nullptr;
+  }
 }
 
 void DocumentWriter::finish(const DocumentHeader& header, std::span<const EntryRecord> records) {

@@ -57,8 +57,8 @@ struct Piece {
   }
 };
 
-// The columns c takes in the document: one, or as many as its nearest form when code page 437
-// lacks it.
+// The columns c takes in the document: one, none for a character that joins the one before it
+// or takes no cell (left out).
 int columnsOf(char32_t c);
 
 // The columns of glyphs[from, to).

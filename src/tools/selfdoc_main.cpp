@@ -359,9 +359,11 @@ int build(const Arguments& args) {
   CompileOptions options{.transliterate = args.transliterate};
   CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
     return compileLines(lines, path, warnings, options,
-                        [&](std::string_view text) { writer.addText(text); });
+                        {[&](std::string_view text) { writer.addText(text); },
+                         [&](int records) { writer.restart(records); }});
   });
-  if (!out.fault && document.records.size() != static_cast<size_t>(entries))
+  size_t records = static_cast<size_t>(entries) + (document.header.characterTableKey ? 1 : 0);
+  if (!out.fault && document.records.size() != records)
     throw ToolError(path, "changed while selfdoc read it");
   out.commit(writer, document);
   return 0;

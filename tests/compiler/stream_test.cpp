@@ -129,9 +129,12 @@ std::string streamed(const std::string& path, size_t block, const std::string& o
   lines.rewind();
   OutputFile output(out, 0644);
   DocumentWriter writer(&output, stub, count);
-  CompiledDocument document = compileLines(lines, "guide.sdoc", warnings, {},
-                                           [&](std::string_view text) { writer.addText(text); });
-  EXPECT_EQ(document.records.size(), static_cast<size_t>(count));
+  CompiledDocument document =
+      compileLines(lines, "guide.sdoc", warnings, {},
+                   {[&](std::string_view text) { writer.addText(text); },
+                    [&](int records) { writer.restart(records); }});
+  EXPECT_EQ(document.records.size(),
+            static_cast<size_t>(count) + (document.header.characterTableKey ? 1 : 0));
   writer.finish(document.header, document.records);
   output.commit();
   return readWholeFile(out);
@@ -166,7 +169,7 @@ TEST_F(StreamTest, FaultsFarIntoTheSourceHaveTheirPlace) {
     SourceLines lines = SourceLines::ofFile(path, block);
     Diagnostics warnings;
     try {
-      compileLines(lines, "s", warnings, {}, [](std::string_view) {});
+      compileLines(lines, "s", warnings, {}, {[](std::string_view) {}, [](int) {}});
       ADD_FAILURE() << "compiled";
     } catch (const ToolError& error) {
       EXPECT_EQ(formatDiagnostic(error.diagnostic()), "s:604:6: error: unknown escape \\q")
