@@ -56,7 +56,17 @@ void CharacterHolder::holdComposed(std::string_view utf8, const SourcePlace& pla
                                    std::string& text) {
   composed_.clear();
   appendComposed(utf8, composed_);
-  for (char32_t c : composed_) hold(c, place, text);
+  // Where NFC changed nothing, each character has a place of its own.
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < utf8.size();) {
+    starts.push_back(place.at + at);
+    int length = 1;
+    decodeUtf8(utf8, at, length);
+    at += static_cast<size_t>(length);
+  }
+  bool ownPlaces = starts.size() == composed_.size();
+  for (size_t i = 0; i < composed_.size(); ++i)
+    hold(composed_[i], {place.line, place.lineNumber, ownPlaces ? starts[i] : place.at}, text);
 }
 
 void CharacterHolder::hold(char32_t c, const SourcePlace& place, std::string& text) {
@@ -75,8 +85,11 @@ void CharacterHolder::hold(char32_t c, const SourcePlace& place, std::string& te
   auto code = static_cast<utf8proc_int32_t>(c);
   bool known = utf8proc_codepoint_valid(code) && utf8proc_category(code) != UTF8PROC_CATEGORY_CN;
   bool control = known && utf8proc_category(code) == UTF8PROC_CATEGORY_CC;
-  cannotHold(c, control ? Problem::Control : known ? Problem::NoCell : Problem::Unknown, place,
-             text);
+  cannotHold(c,
+             control ? Problem::Control
+             : known ? Problem::NoCell
+                     : Problem::Unknown,
+             place, text);
 }
 
 void CharacterHolder::holdOwn(char32_t c, const SourcePlace& place, std::string& text) {
@@ -141,7 +154,8 @@ void CharacterHolder::report(Diagnostics& warnings, std::vector<Diagnostic>& err
         name = "control character " + codeOf(kind.character);
         break;
       case Problem::Unknown:
-        why = " is no character of Unicode " + std::string(utf8proc_unicode_version());
+        name = codeOf(kind.character);
+        why = " is no assigned Unicode character";
         break;
       case Problem::NoRoom:
         why = " has no room left in the document's character table";

@@ -29,21 +29,21 @@ struct Spelling {
 };
 
 constexpr Spelling kSpelled[] = {
-    {0x00A6, 0x00A6, "|"},   {0x00A8, 0x00A8, "\""},  {0x00A9, 0x00A9, "(c)"},
-    {0x00AE, 0x00AE, "(R)"}, {0x00AF, 0x00AF, "-"},   {0x00B4, 0x00B4, "'"},
-    {0x00B8, 0x00B8, ","},   {0x00D0, 0x00D0, "D"},   {0x00D7, 0x00D7, "x"},
-    {0x00D8, 0x00D8, "O"},   {0x00DE, 0x00DE, "Th"},  {0x00F0, 0x00F0, "d"},
-    {0x00F8, 0x00F8, "o"},   {0x00FE, 0x00FE, "th"},  {0x0110, 0x0110, "D"},
-    {0x0111, 0x0111, "d"},   {0x0126, 0x0126, "H"},   {0x0127, 0x0127, "h"},
-    {0x0131, 0x0131, "i"},   {0x0138, 0x0138, "k"},   {0x013F, 0x013F, "L"},
-    {0x0140, 0x0140, "l"},   {0x0141, 0x0141, "L"},   {0x0142, 0x0142, "l"},
-    {0x014A, 0x014A, "N"},   {0x014B, 0x014B, "n"},   {0x0152, 0x0152, "OE"},
-    {0x0153, 0x0153, "oe"},  {0x0166, 0x0166, "T"},   {0x0167, 0x0167, "t"},
-    {0x02BC, 0x02BC, "'"},   {0x02C6, 0x02C6, "^"},   {0x02DC, 0x02DC, "~"},
-    {0x2010, 0x2015, "-"},   {0x2018, 0x201B, "'"},   {0x201C, 0x201F, "\""},
-    {0x2022, 0x2022, "\xF9"}, {0x2032, 0x2032, "'"},   {0x2033, 0x2033, "\""},
-    {0x2039, 0x2039, "<"},   {0x203A, 0x203A, ">"},   {0x2044, 0x2044, "/"},
-    {0x20AC, 0x20AC, "EUR"}, {0x2212, 0x2212, "-"},
+    {0x00A6, 0x00A6, "|"},    {0x00A8, 0x00A8, "\""}, {0x00A9, 0x00A9, "(c)"},
+    {0x00AE, 0x00AE, "(R)"},  {0x00AF, 0x00AF, "-"},  {0x00B4, 0x00B4, "'"},
+    {0x00B8, 0x00B8, ","},    {0x00D0, 0x00D0, "D"},  {0x00D7, 0x00D7, "x"},
+    {0x00D8, 0x00D8, "O"},    {0x00DE, 0x00DE, "Th"}, {0x00F0, 0x00F0, "d"},
+    {0x00F8, 0x00F8, "o"},    {0x00FE, 0x00FE, "th"}, {0x0110, 0x0110, "D"},
+    {0x0111, 0x0111, "d"},    {0x0126, 0x0126, "H"},  {0x0127, 0x0127, "h"},
+    {0x0131, 0x0131, "i"},    {0x0138, 0x0138, "k"},  {0x013F, 0x013F, "L"},
+    {0x0140, 0x0140, "l"},    {0x0141, 0x0141, "L"},  {0x0142, 0x0142, "l"},
+    {0x014A, 0x014A, "N"},    {0x014B, 0x014B, "n"},  {0x0152, 0x0152, "OE"},
+    {0x0153, 0x0153, "oe"},   {0x0166, 0x0166, "T"},  {0x0167, 0x0167, "t"},
+    {0x02BC, 0x02BC, "'"},    {0x02C6, 0x02C6, "^"},  {0x02DC, 0x02DC, "~"},
+    {0x2010, 0x2015, "-"},    {0x2018, 0x201B, "'"},  {0x201C, 0x201F, "\""},
+    {0x2022, 0x2022, "\xF9"}, {0x2032, 0x2032, "'"},  {0x2033, 0x2033, "\""},
+    {0x2039, 0x2039, "<"},    {0x203A, 0x203A, ">"},  {0x2044, 0x2044, "/"},
+    {0x20AC, 0x20AC, "EUR"},  {0x2212, 0x2212, "-"},
 };
 static_assert([] {
   for (size_t i = 1; i < std::size(kSpelled); ++i)
@@ -65,8 +65,7 @@ std::string transliterationOf(char32_t c) {
   if (const std::string_view* spelled = spellingOf(c)) return std::string(*spelled);
   std::u32string base = compatibilityBaseOf(c);
   // A spacing mark decomposes into a space and the mark: no form of the sign.
-  if (base == U" " && cellFitOf(c) == CellFit::One && c != U' ' && !isSpace(c))
-    return {};
+  if (base == U" " && cellFitOf(c) == CellFit::One && c != U' ' && !isSpace(c)) return {};
   std::string form;
   for (char32_t part : base) {
     if (int b = cp437Of(part); b >= 0) {
@@ -86,11 +85,11 @@ char32_t narrowSymbolOf(char32_t c) {
       {U'\u2705', U'\u2713'},  // white heavy check mark: check mark
       {U'\u274C', U'\u2717'},  // cross mark: ballot x
       {U'\u274E', U'\u2717'},  // negative squared cross mark
-      {U'\u2753', U'?'},       {U'\u2754', U'?'},       {U'\u2755', U'!'},
-      {U'\u2757', U'!'},       {U'\u2795', U'+'},       {U'\u2796', U'\u2212'},
-      {U'\u2797', U'\u00F7'},  {U'\u2B1B', U'\u25A0'},  {U'\u2B1C', U'\u25A1'},
+      {U'\u2753', U'?'},          {U'\u2754', U'?'},          {U'\u2755', U'!'},
+      {U'\u2757', U'!'},          {U'\u2795', U'+'},          {U'\u2796', U'\u2212'},
+      {U'\u2797', U'\u00F7'},     {U'\u2B1B', U'\u25A0'},     {U'\u2B1C', U'\u25A1'},
       {U'\u2B50', U'\u2605'},  // star: black star
-      {U'\u2B55', U'\u25CB'},  {U'\u26AA', U'\u25CB'},  {U'\u26AB', U'\u25CF'},
+      {U'\u2B55', U'\u25CB'},     {U'\u26AA', U'\u25CB'},     {U'\u26AB', U'\u25CF'},
       {U'\U0001F534', U'\u25CF'}, {U'\U0001F535', U'\u25CF'},
   };
   for (auto [wide, narrow] : kNarrow)

@@ -16,8 +16,7 @@ bool showsText(const CharacterTable& table, const std::array<bool, kByteValues>&
 }
 
 // The byte that shows c as text, the document's own first; -1 for none.
-int byteShowing(const CharacterTable& table, const std::array<bool, kByteValues>& own,
-                char32_t c) {
+int byteShowing(const CharacterTable& table, const std::array<bool, kByteValues>& own, char32_t c) {
   int found = -1;
   for (int b = 0; b < kByteValues; ++b) {
     if (table.codePoint[b] != c || !showsText(table, own, b)) continue;
@@ -43,7 +42,8 @@ void setOtherCases(CharacterTable& table, const std::array<bool, kByteValues>& o
     char32_t c = table.codePoint[b];
     char32_t other = otherCaseOf(c);
     if (other == c || otherCaseOf(other) != c) continue;
-    if (int o = byteShowing(table, own, other); o >= 0) table.otherCase[b] = static_cast<uint8_t>(o);
+    if (int o = byteShowing(table, own, other); o >= 0)
+      table.otherCase[b] = static_cast<uint8_t>(o);
   }
 }
 
@@ -52,7 +52,8 @@ void setOtherCases(CharacterTable& table, const std::array<bool, kByteValues>& o
 std::vector<uint8_t> freeByteValues(const UsedBytes& used) {
   std::vector<uint8_t> free;
   for (int b = 0x80; b < kByteValues; ++b)
-    if (!used[b] && !viewerDrawsByte(static_cast<uint8_t>(b))) free.push_back(static_cast<uint8_t>(b));
+    if (!used[b] && !viewerDrawsByte(static_cast<uint8_t>(b)))
+      free.push_back(static_cast<uint8_t>(b));
   for (uint8_t b : kSpareControlBytes)
     if (!used[b]) free.push_back(b);
   return free;

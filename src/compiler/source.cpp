@@ -773,8 +773,7 @@ void settle(const Parser& parser, bool compiled, std::vector<Diagnostic> errors,
   }
   warnings.insert(warnings.end(), errors.begin(), errors.end());
   // Wide lines are found when their entry ends, the characters at the end of the source.
-  std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(),
-                   byPlace);
+  std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(), byPlace);
   if (last) throw ToolError(std::move(*last));
 }
 
@@ -812,13 +811,12 @@ CompiledDocument compileSource(std::string_view source, std::string_view file,
                                Diagnostics& warnings, const CompileOptions& options) {
   SourceLines lines(source);
   std::vector<std::string> texts;
-  CompiledDocument out =
-      compileLines(lines, file, warnings, options,
-                   {[&](std::string_view text) { texts.emplace_back(text); },
-                    [&](int records) {
-                      texts.clear();
-                      texts.reserve(static_cast<size_t>(records));
-                    }});
+  CompiledDocument out = compileLines(lines, file, warnings, options,
+                                      {[&](std::string_view text) { texts.emplace_back(text); },
+                                       [&](int records) {
+                                         texts.clear();
+                                         texts.reserve(static_cast<size_t>(records));
+                                       }});
   out.texts = std::move(texts);
   return out;
 }

@@ -103,10 +103,10 @@ char32_t otherCaseOf(char32_t c) {
 
 std::string searchKeyOf(char32_t c) {
   std::array<utf8proc_int32_t, 32> parts;
-  constexpr auto kOptions =
-      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK);
-  int n = utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c)) ? decomposed(c, kOptions, parts)
-                                                                     : -1;
+  constexpr auto kOptions = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK);
+  int n = utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c))
+              ? decomposed(c, kOptions, parts)
+              : -1;
   if (n < 0) return utf8Of(c);
   std::string key;
   for (int i = 0; i < n; ++i) key += utf8Of(static_cast<char32_t>(utf8proc_tolower(parts[i])));
@@ -115,10 +115,11 @@ std::string searchKeyOf(char32_t c) {
 
 std::u32string compatibilityBaseOf(char32_t c) {
   std::array<utf8proc_int32_t, 32> parts;
-  constexpr auto kOptions = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT |
-                                                           UTF8PROC_STRIPMARK);
-  int n = utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c)) ? decomposed(c, kOptions, parts)
-                                                                     : -1;
+  constexpr auto kOptions =
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK);
+  int n = utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c))
+              ? decomposed(c, kOptions, parts)
+              : -1;
   if (n < 0) return {c};
   std::u32string base;
   for (int i = 0; i < n; ++i) base += static_cast<char32_t>(parts[i]);

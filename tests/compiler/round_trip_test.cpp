@@ -149,9 +149,9 @@ TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
   std::vector<std::string> warnings;
   std::string bytes = rebuilt(doc, warnings);
   const std::vector<std::string> expected = {
-      "header: reserved field dropped", "header: bytes after the title's NUL dropped",
-      "record 0: text cut at its NUL byte", "record 1: reserved field dropped",
-      "record 2: bytes after the title's NUL dropped"};
+      "header: character table key 1 names no table; dropped",
+      "header: bytes after the title's NUL dropped", "record 0: text cut at its NUL byte",
+      "record 1: reserved field dropped", "record 2: bytes after the title's NUL dropped"};
   EXPECT_EQ(warnings, expected);
 }
 

@@ -107,14 +107,16 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
     std::string markdown;
     std::string report;
   } cases[] = {
-      {"# D\n## T\n\nsay \u201Chi\u201D\n",
-       "g.md:4:5: warning: '\u201C' (U+201C) written as \"\n"
-       "g.md:4:8: warning: '\u201D' (U+201D) written as \"\n"},
-      {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: warning: '\u2014' (U+2014) written as -\n"},
-      {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n",
-       "g.md:6:3: warning: '\u00E3' (U+00E3) written as a\n"},
-      {"# D\n## T\nok \u2192 no\n",
-       "g.md:3:4: error: '\u2192' (U+2192) has no code page 437 form\n"},
+      {"# D\n## T\n\nsay \U0001F600 hi\n",
+       "g.md:4:5: warning: '\U0001F600' (U+1F600) takes two cells, and a document's characters "
+       "take one; written as ?\n"},
+      {"# D\n## T\n- a\n  - b \u0301 c\n",
+       "g.md:4:7: warning: character U+0301 takes no cell of its own; left out\n"},
+      {"# D\n## T\n\n| a |\n|---|\n| \u4E2D |\n",
+       "g.md:6:3: warning: '\u4E2D' (U+4E2D) takes two cells, and a document's characters take "
+       "one; written as ?\n"},
+      // Characters code page 437 lacks go into the document's own table.
+      {"# D\n## T\nok \u2192 \u201Cno\u201D \u00C1\n", ""},
       {"# D\n## T\nx\x01y\n", "g.md:3:2: error: control character U+0001; write it as \\x01\n"},
       {"# D\n### T\n\n<p>\nx\n</p>\n",
        "g.md:2:5: warning: level-3 heading without a level-2 heading above it: a topic of the "
@@ -125,7 +127,7 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
       {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: error: unknown option \"bold\"\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
-  EXPECT_EQ(reportOf("# D\n## T\n\nsay \u201Chi\u201D\n", true).substr(0, 9), "g.md:4:5:");
+  EXPECT_EQ(reportOf("# D\n## T\n\nsay \U0001F600\n", true).substr(0, 16), "g.md:4:5: error:");
 }
 
 // Inputs that crashed the converter, made it read past its input, steered the source it writes
