@@ -117,8 +117,8 @@ TEST(CountEntries, CountsTheDirectivesThatBeginAnEntry) {
 }
 
 // What the guide compiles to: its character table's key (0: classic) and the hash of its bytes.
-constexpr int16_t kGuideTableKey = 0;
-constexpr uint64_t kGuideHash = 0xAB2C112E7EB68B15;
+constexpr int16_t kGuideTableKey = 2003;
+constexpr uint64_t kGuideHash = 0x8925FF45F2F75ACD;
 
 std::string guideSource() {
   std::ifstream in(SELFDOC_SOURCE_DIR "/examples/guide.sdoc", std::ios::binary);
