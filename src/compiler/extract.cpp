@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "compiler/unicode.h"
 #include "doc/display_marks.h"
 #include "platform/cp437.h"
 
@@ -212,11 +213,14 @@ bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
 }
 
 // Appends the source form of byte b: the UTF-8 of the table's character of the document's own,
-// else as appendUtf8Of; false and nothing appended when it has none.
+// else as appendUtf8Of; false and nothing appended when it has none. A table made elsewhere may
+// give a byte any code point: only one of a cell that code page 437 lacks is written as itself
+// (a control character would reach the terminal that shows the source).
 bool appendCharacterOf(uint8_t b, const CharacterTable* table, std::string& out) {
   if (!table || table->codePoint[b] == cp437ToUnicode(b)) return appendUtf8Of(b, out);
-  char bytes[4];
-  out.append(bytes, static_cast<size_t>(encodeUtf8(table->codePoint[b], bytes)));
+  char32_t c = table->codePoint[b];
+  if (cp437Of(c) >= 0 || cellFitOf(c) != CellFit::One) return false;
+  out += utf8Of(c);
   return true;
 }
 

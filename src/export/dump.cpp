@@ -5,9 +5,21 @@
 
 #include "compiler/charset.h"
 #include "compiler/extract.h"
+#include "compiler/unicode.h"
 #include "platform/cp437.h"
 
 namespace {
+
+// A search key as it stands, "-" when it is no UTF-8 of characters of one cell.
+std::string shownKey(std::string_view key) {
+  for (size_t at = 0; at < key.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(key, at, length);
+    if (c < 0 || cellFitOf(static_cast<char32_t>(c)) != CellFit::One) return "-";
+    at += static_cast<size_t>(length);
+  }
+  return std::string(key);
+}
 
 // The characters of the document's own, one row a byte value that has one.
 std::string ownCharacterRows(const CharacterTable& table, int record) {
@@ -17,13 +29,15 @@ std::string ownCharacterRows(const CharacterTable& table, int record) {
   for (int b = 0; b < kByteValues; ++b) {
     if (table.codePoint[b] == cp437ToUnicode(static_cast<uint8_t>(b))) continue;
     ++count;
-    char glyph[5] = {};
-    encodeUtf8(table.codePoint[b], glyph);
+    // A table made elsewhere may hold any code point; a control character must not reach the
+    // terminal.
+    std::string glyph =
+        cellFitOf(table.codePoint[b]) == CellFit::One ? utf8Of(table.codePoint[b]) : "-";
     std::string nearest;
     if (!appendUtf8Of(table.nearest[b], nearest)) nearest = "-";
-    std::string key(table.searchKey[b], table.searchKeyLength[b]);
+    std::string key = shownKey({table.searchKey[b], table.searchKeyLength[b]});
     std::snprintf(line, sizeof line, " 0x%02X  U+%04X  %s     0x%02X   %s        %s\n", b,
-                  static_cast<unsigned>(table.codePoint[b]), glyph, table.otherCase[b],
+                  static_cast<unsigned>(table.codePoint[b]), glyph.c_str(), table.otherCase[b],
                   nearest.c_str(), key.c_str());
     rows += line;
   }

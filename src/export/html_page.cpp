@@ -30,12 +30,14 @@ constexpr std::string_view kStyle =
     ".b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}\n";
 
 // Shows the search box (hidden for readers without scripts) and hides the entries that do not
-// hold its text, case and accents aside, and the menus left without an entry.
+// hold its text, case and accents aside, and the menus left without an entry. Its fold is the
+// one of the search keys in a document's own table (searchKeyOf): decomposed, every combining
+// mark removed, lower-cased.
 constexpr std::string_view kScript =
     "(function () {\n"
     "  var box = document.getElementById('search');\n"
     "  var fold = function (s) {\n"
-    "    return s.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase();\n"
+    "    return s.normalize('NFD').replace(/\\p{M}/gu, '').toLowerCase();\n"
     "  };\n"
     "  var entries = Array.prototype.slice.call(document.querySelectorAll('section.entry'));\n"
     "  var menus = Array.prototype.slice.call(document.querySelectorAll('section.menu'));\n"

@@ -12,14 +12,19 @@ DocumentWriter::DocumentWriter(OutputFile* output, std::string_view stub, int en
   write(0, stub);
 }
 
-void DocumentWriter::write(uint64_t offset, std::string_view bytes) {
+template <typename Step>
+void DocumentWriter::onOutput(Step step) {
   if (!output_) return;
   try {
-    output_->writeAt(offset, bytes);
+    step(*output_);
   } catch (const ToolError&) {
     fault_ = std::current_exception();
     output_ = nullptr;
   }
+}
+
+void DocumentWriter::write(uint64_t offset, std::string_view bytes) {
+  onOutput([&](OutputFile& output) { output.writeAt(offset, bytes); });
 }
 
 // Texts go out a block at a time: one system call per entry would cost more than the copy.
@@ -37,13 +42,7 @@ void DocumentWriter::addText(std::string_view text) {
 void DocumentWriter::restart(int entries) {
   pending_.clear();
   offset_ = textsAt(headAt_, entries);
-  if (!output_) return;
-  try {
-    output_->truncate(headAt_);
-  } catch (const ToolError&) {
-    fault_ = std::current_exception();
-    output_ = nullptr;
-  }
+  onOutput([&](OutputFile& output) { output.truncate(headAt_); });
 }
 
 void DocumentWriter::finish(const DocumentHeader& header, std::span<const EntryRecord> records) {

@@ -32,6 +32,9 @@ class DocumentWriter {
   void finish(const DocumentHeader& header, std::span<const EntryRecord> records);
 
  private:
+  // Runs step on the output unless a step before failed; the first fault waits for finish.
+  template <typename Step>
+  void onOutput(Step step);
   void write(uint64_t offset, std::string_view bytes);
   void flush();
   static uint64_t textsAt(uint64_t headAt, int entries);

@@ -130,7 +130,7 @@ TEST(HtmlPage, EverythingReadsWithoutTheScript) {
             std::string::npos);
   for (const char* text : {"\none\n", "\nin\n", "\nend\n"})
     EXPECT_NE(page.find(text), std::string::npos);
-  EXPECT_NE(page.find("normalize('NFD')"), std::string::npos);
+  EXPECT_NE(page.find("normalize('NFD').replace(/\\p{M}/gu, '').toLowerCase()"), std::string::npos);
   EXPECT_LT(page.find("</main>"), page.find("<script>"));
 }
 
