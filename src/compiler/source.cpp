@@ -711,6 +711,7 @@ bool Parser::finish() {
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
   if (!assignKeys()) return false;
+  out.records.reserve(entries.size() + 1);  // and the table's record
   for (const SourceEntry& e : entries) out.records.push_back(e.record);
   if (table) addCharacterTable();
   out.header.entryCount = static_cast<int16_t>(out.records.size());
