@@ -21,9 +21,9 @@ std::string codeOf(char32_t c) {
   return code;
 }
 
-// How messages name c: "'c' (U+NNNN)", or "character U+NNNN" for one that shows nothing.
-std::string nameOf(char32_t c, bool shows) {
-  return shows ? "'" + utf8Of(c) + "' (" + codeOf(c) + ")" : "character " + codeOf(c);
+// How messages name c: "'c' (U+NNNN)".
+std::string nameOf(char32_t c) {
+  return "'" + utf8Of(c) + "' (" + codeOf(c) + ")";
 }
 
 // How messages show the bytes of a nearest form.
@@ -132,48 +132,52 @@ std::vector<char32_t> CharacterHolder::ownCharacters() const {
   return characters;
 }
 
+Diagnostic CharacterHolder::noRoomError(const std::vector<char32_t>& own, size_t fitted) const {
+  Diagnostic d = ownFirst_.at(own[fitted]);
+  d.message = "the document needs " + formatCount(own.size()) +
+              " characters that code page 437 lacks, and " + formatCount(fitted) +
+              " fit; the first that does not is " + nameOf(own[fitted]);
+  return d;
+}
+
 UsedBytes CharacterHolder::usedBytes() const {
   UsedBytes used{};
   for (int b = 0; b < kByteValues; ++b) used[b] = byteCount_[b] > 0;
   return used;
 }
 
-void CharacterHolder::report(Diagnostics& warnings, std::vector<Diagnostic>& errors) const {
-  for (const Kind& kind : kinds_) {
-    bool shows = kind.problem == Problem::Wide || kind.problem == Problem::NoRoom;
-    std::string name = nameOf(kind.character, shows);
-    std::string why;
-    switch (kind.problem) {
-      case Problem::Wide:
-        why = " takes two cells, and a document's characters take one";
-        break;
-      case Problem::NoCell:
-        why = " takes no cell of its own";
-        break;
-      case Problem::Control:
-        name = "control character " + codeOf(kind.character);
-        break;
-      case Problem::Unknown:
-        name = codeOf(kind.character);
-        why = " is no assigned Unicode character";
-        break;
-      case Problem::NoRoom:
-        why = " has no room left in the document's character table";
-        break;
-    }
-    std::string more = kind.count > 1
-                           ? " here and " + std::to_string(kind.count - 1) + " more times"
-                           : std::string();
-    Diagnostic d = kind.first;
-    std::string form = spelledOut(kind.form);
-    if (transliterate_) {
-      d.severity = Severity::Warning;
-      d.message = name + why + "; " + (form.empty() ? "left out" : "written as " + form) + more;
-      warnings.push_back(std::move(d));
-    } else {
-      d.message = name + why + more + "; --transliterate " +
-                  (form.empty() ? "leaves it out" : "writes it as " + form);
-      errors.push_back(std::move(d));
-    }
+// What the messages say of a kind of character: its name and why no document holds it.
+std::string CharacterHolder::described(const Kind& kind) {
+  switch (kind.problem) {
+    case Problem::Wide:
+      return nameOf(kind.character) + " takes two cells, and a document's characters take one";
+    case Problem::NoCell:
+      return "character " + codeOf(kind.character) + " takes no cell of its own";
+    case Problem::Control:
+      return "control character " + codeOf(kind.character);
+    case Problem::Unknown:
+      return codeOf(kind.character) + " is no assigned Unicode character";
+    case Problem::NoRoom:
+      break;
   }
+  return nameOf(kind.character) + " has no room left in the document's character table";
+}
+
+Diagnostic CharacterHolder::reported(const Kind& kind) const {
+  std::string more =
+      kind.count > 1 ? " here and " + std::to_string(kind.count - 1) + " more times" : "";
+  std::string form = spelledOut(kind.form);
+  Diagnostic d = kind.first;
+  if (transliterate_) {
+    d.severity = Severity::Warning;
+    d.message = described(kind) + "; " + (form.empty() ? "left out" : "written as " + form) + more;
+  } else {
+    d.message = described(kind) + more + "; --transliterate " +
+                (form.empty() ? "leaves it out" : "writes it as " + form);
+  }
+  return d;
+}
+
+void CharacterHolder::report(Diagnostics& warnings, std::vector<Diagnostic>& errors) const {
+  for (const Kind& kind : kinds_) (transliterate_ ? warnings : errors).push_back(reported(kind));
 }

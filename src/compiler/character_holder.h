@@ -45,8 +45,9 @@ class CharacterHolder {
   // The characters of the document's own so far, ascending, and the bytes its texts hold.
   std::vector<char32_t> ownCharacters() const;
   UsedBytes usedBytes() const;
-  // The place the document's own character c came first.
-  Diagnostic firstPlaceOf(char32_t c) const { return ownFirst_.at(c); }
+  // The error of a document whose own characters (ownCharacters) are more than the fitted that
+  // its table has room for, at the first place of the first that has none.
+  Diagnostic noRoomError(const std::vector<char32_t>& own, size_t fitted) const;
 
   // Whether a character the document cannot hold came, without transliterate.
   bool failed() const { return !transliterate_ && !kinds_.empty(); }
@@ -68,6 +69,8 @@ class CharacterHolder {
   void holdOwn(char32_t c, const SourcePlace& place, std::string& text);
   void cannotHold(char32_t c, Problem problem, const SourcePlace& place, std::string& text);
   std::string formOf(char32_t c, Problem problem) const;
+  static std::string described(const Kind& kind);
+  Diagnostic reported(const Kind& kind) const;
   Diagnostic diagnosticAt(const SourcePlace& place) const;
 
   std::string file_;

@@ -206,7 +206,6 @@ bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bo
         continue;
       }
     }
-    size_t before = i;
     if (c == '\\') {
       if (!escape(i, to, inTitle, text, joinNext)) return false;
     } else if (c == '\t') {
@@ -221,7 +220,7 @@ bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bo
     } else if (!otherCharacter(i, to, lastAt, text)) {
       return false;
     }
-    if (i != before) lastAt = kNone;
+    lastAt = kNone;
   }
   return true;
 }
@@ -742,19 +741,6 @@ int countEntries(SourceLines& lines) {
 
 namespace {
 
-// The error of a source with more characters of its own than its table has room for, at the
-// first place of the first that has none.
-Diagnostic noRoomError(const CharacterHolder& characters, const std::vector<char32_t>& own,
-                       size_t fitted) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(own[fitted]));
-  Diagnostic d = characters.firstPlaceOf(own[fitted]);
-  d.message = "the document needs " + formatCount(own.size()) +
-              " characters that code page 437 lacks, and " + formatCount(fitted) +
-              " fit; the first that does not is '" + utf8Of(own[fitted]) + "' (" + code + ")";
-  return d;
-}
-
 // Puts the characters the parser could not hold among the warnings, all in source order, and
 // throws the error that ends the compile: the fault that stopped the parser, else the last of
 // the errors.
@@ -794,7 +780,7 @@ CompiledDocument compileLines(SourceLines& lines, std::string_view file, Diagnos
   size_t fitted = 0;
   CharacterTable table = ownCharacterTable(own, first.characters.usedBytes(), fitted);
   if (fitted < own.size() && !options.transliterate) {
-    settle(first, compiled, {noRoomError(first.characters, own, fitted)}, warnings, before);
+    settle(first, compiled, {first.characters.noRoomError(own, fitted)}, warnings, before);
     return out;
   }
   // The second reading says every warning again, with the characters in their bytes.

@@ -35,8 +35,9 @@ bool isMark(utf8proc_category_t category) {
 // The decomposition of c under options, into out; its length, or -1 when it does not fit.
 int decomposed(char32_t c, utf8proc_option_t options, std::array<utf8proc_int32_t, 32>& out) {
   int boundary = 0;
-  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), out.data(),
-                                               out.size(), options, &boundary);
+  utf8proc_ssize_t n =
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), out.data(),
+                              static_cast<utf8proc_ssize_t>(out.size()), options, &boundary);
   return n < 0 || static_cast<size_t>(n) > out.size() ? -1 : static_cast<int>(n);
 }
 
