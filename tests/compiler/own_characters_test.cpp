@@ -252,14 +252,15 @@ TEST(OwnCharacters, CharactersNoDocumentHoldsAreEachReported) {
             "as ?");
   std::vector<std::string> lines;
   for (const Diagnostic& d : warnings) lines.push_back(formatDiagnostic(d));
+  const std::string two = " takes two cells, and a document's characters take one";
+  const std::string none = " takes no cell of its own; --transliterate leaves it out";
+  const std::string question = "; --transliterate writes it as ?";
   const std::vector<std::string> expected = {
-      "s:3:4: error: '\U0001F44D' (U+1F44D) takes two cells, and a document's characters take "
-      "one here and 2 more times; --transliterate writes it as ?",
-      "s:4:2: error: character U+0301 takes no cell of its own; --transliterate leaves it out",
-      "s:4:4: error: character U+00AD takes no cell of its own; --transliterate leaves it out",
-      "s:4:6: error: '\u4E2D' (U+4E2D) takes two cells, and a document's characters take one; "
-      "--transliterate writes it as ?",
-      "s:4:7: error: control character U+0085; --transliterate writes it as ?",
+      "s:3:4: error: '\U0001F44D' (U+1F44D)" + two + " here and 2 more times" + question,
+      "s:4:2: error: character U+0301" + none,
+      "s:4:4: error: character U+00AD" + none,
+      "s:4:6: error: '\u4E2D' (U+4E2D)" + two + question,
+      "s:4:7: error: control character U+0085" + question,
   };
   EXPECT_EQ(lines, expected);
 
