@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "compiler/extract.h"
+#include "platform/cp437.h"
+
 namespace {
 
 // The source text of the first topic of the converted Markdown, up to the blank line that
@@ -100,6 +103,30 @@ std::string reportOf(const std::string& markdown, bool strict = false) {
   }
   for (const Diagnostic& d : warnings) report += formatDiagnostic(d) + "\n";
   return report;
+}
+
+// A Markdown source goes through the same path as any: its characters code page 437 lacks go
+// into the document's own table, its wide check mark is the narrow one, and a wrapped line
+// counts each of them as one column.
+TEST(Markdown, OwnCharactersGoIntoTheTable) {
+  Diagnostics warnings;
+  CompiledDocument document = compileMarkdown(
+      "# \u0417\u0430\u043C\u0435\u0442\u043A\u0438\n## \u0422\u0435\u043C\u0430\n"
+      "\u041F\u0440\u0438\u0432\u0435\u0442, \u201C\u043C\u0438\u0440\u201D \u2014 \u2705 "
+      "\u0436\u0436\u0436\u0436 \u0436\u0436\u0436\u0436\n",
+      "g.md", warnings, {.width = 20});
+  EXPECT_TRUE(warnings.empty());
+  CharacterTable table;
+  ASSERT_GE(findCharacterTable(document, table), 0);
+  std::string text;
+  for (char b : document.texts[0]) {
+    char bytes[4];
+    int length = encodeUtf8(table.codePoint[static_cast<uint8_t>(b)], bytes);
+    text.append(b == '\n' ? "\n" : std::string(bytes, static_cast<size_t>(length)));
+  }
+  EXPECT_EQ(text,
+            "\u041F\u0440\u0438\u0432\u0435\u0442, \u201C\u043C\u0438\u0440\u201D \u2014 "
+            "\u2713\n\u0436\u0436\u0436\u0436 \u0436\u0436\u0436\u0436\n");
 }
 
 TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
