@@ -1,7 +1,5 @@
 #include "compiler/character_holder.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -79,17 +77,14 @@ void CharacterHolder::hold(char32_t c, const SourcePlace& place, std::string& te
       return cannotHold(c, Problem::Wide, place, text);
     case CellFit::Dropped:
       return;
-    case CellFit::None:
+    case CellFit::NoCell:
+      return cannotHold(c, Problem::NoCell, place, text);
+    case CellFit::Control:
+      return cannotHold(c, Problem::Control, place, text);
+    case CellFit::Unassigned:
       break;
   }
-  auto code = static_cast<utf8proc_int32_t>(c);
-  bool known = utf8proc_codepoint_valid(code) && utf8proc_category(code) != UTF8PROC_CATEGORY_CN;
-  bool control = known && utf8proc_category(code) == UTF8PROC_CATEGORY_CC;
-  cannotHold(c,
-             control ? Problem::Control
-             : known ? Problem::NoCell
-                     : Problem::Unknown,
-             place, text);
+  cannotHold(c, Problem::Unassigned, place, text);
 }
 
 void CharacterHolder::holdOwn(char32_t c, const SourcePlace& place, std::string& text) {
@@ -155,7 +150,7 @@ std::string CharacterHolder::described(const Kind& kind) {
       return "character " + codeOf(kind.character) + " takes no cell of its own";
     case Problem::Control:
       return "control character " + codeOf(kind.character);
-    case Problem::Unknown:
+    case Problem::Unassigned:
       return codeOf(kind.character) + " is no assigned Unicode character";
     case Problem::NoRoom:
       break;

@@ -56,7 +56,7 @@ class CharacterHolder {
   void report(Diagnostics& warnings, std::vector<Diagnostic>& errors) const;
 
  private:
-  enum class Problem { Wide, NoCell, Control, Unknown, NoRoom };
+  enum class Problem { Wide, NoCell, Control, Unassigned, NoRoom };
   struct Kind {
     char32_t character = 0;
     Problem problem = Problem::Wide;

@@ -46,24 +46,26 @@ int decomposed(char32_t c, utf8proc_option_t options, std::array<utf8proc_int32_
 CellFit cellFitOf(char32_t c) {
   if (isVariationSelector(c) || isJoiner(c)) return CellFit::Dropped;
   auto code = static_cast<utf8proc_int32_t>(c);
-  if (!utf8proc_codepoint_valid(code)) return CellFit::None;
+  if (!utf8proc_codepoint_valid(code)) return CellFit::Unassigned;
   switch (utf8proc_category(code)) {
     case UTF8PROC_CATEGORY_CN:
-    case UTF8PROC_CATEGORY_CC:
-    case UTF8PROC_CATEGORY_CF:
     case UTF8PROC_CATEGORY_CS:
+      return CellFit::Unassigned;
+    case UTF8PROC_CATEGORY_CC:
+      return CellFit::Control;
+    case UTF8PROC_CATEGORY_CF:
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:
     case UTF8PROC_CATEGORY_ME:
     case UTF8PROC_CATEGORY_ZL:
     case UTF8PROC_CATEGORY_ZP:
-      return CellFit::None;
+      return CellFit::NoCell;
     default:
       break;
   }
   if (isRegionalIndicator(c)) return CellFit::Wide;
   int width = utf8proc_charwidth(code);
-  return width == 1 ? CellFit::One : width == 2 ? CellFit::Wide : CellFit::None;
+  return width == 1 ? CellFit::One : width == 2 ? CellFit::Wide : CellFit::NoCell;
 }
 
 bool isSpace(char32_t c) {

@@ -8,10 +8,12 @@
 
 // How a character can stand in a document's text, whose bytes take one terminal cell each.
 enum class CellFit {
-  One,      // takes one cell: a letter, a digit, a sign, a space
-  Wide,     // takes two: East Asian wide characters and emoji
-  Dropped,  // a variation selector or joiner, which only chooses how its neighbours look
-  None,     // takes no cell of its own (a mark, a format character), or is no character
+  One,         // takes one cell: a letter, a digit, a sign, a space
+  Wide,        // takes two: East Asian wide characters and emoji
+  Dropped,     // a variation selector or joiner, which only chooses how its neighbours look
+  NoCell,      // takes no cell of its own: a mark, a format character, a line separator
+  Control,     // a control character
+  Unassigned,  // no character (yet): an unassigned code point, a surrogate, beyond U+10FFFF
 };
 CellFit cellFitOf(char32_t c);
 

@@ -70,7 +70,7 @@ class Wrapper {
 int columnsOf(char32_t c) {
   if (cp437Of(c) >= 0) return 1;
   CellFit fit = cellFitOf(c);
-  return fit == CellFit::Dropped || fit == CellFit::None ? 0 : 1;
+  return fit == CellFit::Dropped || fit == CellFit::NoCell ? 0 : 1;
 }
 
 int widthOf(const Glyphs& glyphs, size_t from, size_t to) {
