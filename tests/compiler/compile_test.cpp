@@ -191,6 +191,10 @@ TEST(CompileSource, EscapesAndCodePage437) {
       {"two\\nlines", "two\nlines\n"},
       {"crlf\r", "crlf\n"},
       {"[marker] {braces}", "[marker] {braces}\n"},
+      // NFC: a letter and its combining mark, and characters with a canonical equivalent.
+      {"cafe\u0301 A\u030A \u212B \u2126", "caf\x82 \x8F \x8F \xEA\n"},
+      // Variation selectors and joiners choose how a neighbour looks; they are dropped.
+      {"x\uFE0Fy\u200Dz", "xyz\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
