@@ -54,17 +54,16 @@ void CharacterHolder::holdComposed(std::string_view utf8, const SourcePlace& pla
                                    std::string& text) {
   composed_.clear();
   appendComposed(utf8, composed_);
-  // Where NFC changed nothing, each character has a place of its own.
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < utf8.size();) {
-    starts.push_back(place.at + at);
+  // Where NFC changed nothing, each character has a place of its own; else all have the first.
+  bool ownPlaces = static_cast<size_t>(countCharacters(utf8)) == composed_.size();
+  size_t at = 0;
+  for (char32_t c : composed_) {
+    hold(c, {place.line, place.lineNumber, place.at + at}, text);
+    if (!ownPlaces) continue;
     int length = 1;
     decodeUtf8(utf8, at, length);
     at += static_cast<size_t>(length);
   }
-  bool ownPlaces = starts.size() == composed_.size();
-  for (size_t i = 0; i < composed_.size(); ++i)
-    hold(composed_[i], {place.line, place.lineNumber, ownPlaces ? starts[i] : place.at}, text);
 }
 
 void CharacterHolder::hold(char32_t c, const SourcePlace& place, std::string& text) {

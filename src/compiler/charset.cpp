@@ -80,17 +80,25 @@ std::string transliterationOf(char32_t c) {
 }
 
 char32_t narrowSymbolOf(char32_t c) {
-  // Emoji with a narrow sign of the same meaning.
   constexpr std::pair<char32_t, char32_t> kNarrow[] = {
-      {U'\u2705', U'\u2713'},  // white heavy check mark: check mark
-      {U'\u274C', U'\u2717'},  // cross mark: ballot x
-      {U'\u274E', U'\u2717'},  // negative squared cross mark
-      {U'\u2753', U'?'},          {U'\u2754', U'?'},          {U'\u2755', U'!'},
-      {U'\u2757', U'!'},          {U'\u2795', U'+'},          {U'\u2796', U'\u2212'},
-      {U'\u2797', U'\u00F7'},     {U'\u2B1B', U'\u25A0'},     {U'\u2B1C', U'\u25A1'},
-      {U'\u2B50', U'\u2605'},  // star: black star
-      {U'\u2B55', U'\u25CB'},     {U'\u26AA', U'\u25CB'},     {U'\u26AB', U'\u25CF'},
-      {U'\U0001F534', U'\u25CF'}, {U'\U0001F535', U'\u25CF'},
+      {U'\u2705', U'\u2713'},      // white heavy check mark: check mark
+      {U'\u274C', U'\u2717'},      // cross mark: ballot x
+      {U'\u274E', U'\u2717'},      // negative squared cross mark: ballot x
+      {U'\u2753', U'?'},           // black question mark ornament
+      {U'\u2754', U'?'},           // white question mark ornament
+      {U'\u2755', U'!'},           // white exclamation mark ornament
+      {U'\u2757', U'!'},           // heavy exclamation mark symbol
+      {U'\u2795', U'+'},           // heavy plus sign
+      {U'\u2796', U'\u2212'},      // heavy minus sign: minus sign
+      {U'\u2797', U'\u00F7'},      // heavy division sign: division sign
+      {U'\u2B1B', U'\u25A0'},      // black large square: black square
+      {U'\u2B1C', U'\u25A1'},      // white large square: white square
+      {U'\u2B50', U'\u2605'},      // white medium star: black star
+      {U'\u2B55', U'\u25CB'},      // heavy large circle: white circle
+      {U'\u26AA', U'\u25CB'},      // medium white circle: white circle
+      {U'\u26AB', U'\u25CF'},      // medium black circle: black circle
+      {U'\U0001F534', U'\u25CF'},  // large red circle: black circle
+      {U'\U0001F535', U'\u25CF'},  // large blue circle: black circle
   };
   for (auto [wide, narrow] : kNarrow)
     if (wide == c) return narrow;

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -81,15 +82,16 @@ bool joinsPrevious(char32_t c) {
 
 void appendComposed(std::string_view utf8, std::u32string& out) {
   std::array<utf8proc_int32_t, 64> small;
-  std::u32string large;
+  std::vector<utf8proc_int32_t> large;
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
   auto length = static_cast<utf8proc_ssize_t>(utf8.size());
   constexpr auto kOptions = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
   utf8proc_int32_t* buffer = small.data();
-  utf8proc_ssize_t n = utf8proc_decompose(bytes, length, buffer, small.size(), kOptions);
-  if (n > static_cast<utf8proc_ssize_t>(small.size())) {
+  auto room = static_cast<utf8proc_ssize_t>(small.size());
+  utf8proc_ssize_t n = utf8proc_decompose(bytes, length, buffer, room, kOptions);
+  if (n > room) {
     large.resize(static_cast<size_t>(n));
-    buffer = reinterpret_cast<utf8proc_int32_t*>(large.data());
+    buffer = large.data();
     n = utf8proc_decompose(bytes, length, buffer, n, kOptions);
   }
   if (n < 0) return;  // Pre: valid UTF-8, so this does not happen
