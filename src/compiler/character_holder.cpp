@@ -112,9 +112,9 @@ std::string CharacterHolder::formOf(char32_t c, Problem problem) const {
 
 void CharacterHolder::cannotHold(char32_t c, Problem problem, const SourcePlace& place,
                                  std::string& text) {
-  auto [index, added] = kindIndex_.try_emplace(c, kinds_.size());
-  if (added) kinds_.push_back({c, problem, formOf(c, problem), diagnosticAt(place), 0});
-  Kind& kind = kinds_[index->second];
+  auto [found, added] = kinds_.try_emplace(c);
+  Kind& kind = found->second;
+  if (added) kind = {c, problem, formOf(c, problem), diagnosticAt(place), 0};
   ++kind.count;
   if (!transliterate_) return;  // the build fails; the text is never written
   for (char b : kind.form) put(static_cast<uint8_t>(b), text);
@@ -173,5 +173,6 @@ Diagnostic CharacterHolder::reported(const Kind& kind) const {
 }
 
 void CharacterHolder::report(Diagnostics& warnings, std::vector<Diagnostic>& errors) const {
-  for (const Kind& kind : kinds_) (transliterate_ ? warnings : errors).push_back(reported(kind));
+  for (const auto& [c, kind] : kinds_)
+    (transliterate_ ? warnings : errors).push_back(reported(kind));
 }

@@ -79,7 +79,6 @@ class CharacterHolder {
   std::vector<std::pair<char32_t, uint8_t>> ownBytes_;  // the table's own characters, sorted
   std::array<uint32_t, kByteValues> byteCount_{};
   std::map<char32_t, Diagnostic> ownFirst_;
-  std::vector<Kind> kinds_;
-  std::map<char32_t, size_t> kindIndex_;
+  std::map<char32_t, Kind> kinds_;
   std::u32string composed_;
 };
