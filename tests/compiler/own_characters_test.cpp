@@ -58,6 +58,7 @@ struct Language {
   std::string own;  // the table's characters, in byte order
   std::vector<std::pair<char32_t, char32_t>> casePairs;
   std::vector<std::pair<char32_t, std::string>> keys;
+  std::string shows;  // the text as the document shows it, when that is not text
 };
 
 const Language kLanguages[] = {
@@ -89,7 +90,7 @@ const Language kLanguages[] = {
      {{U'\u0395', U'\u03B5'}, {U'\u03A3', U'\u03C3'}, {U'\u03C2', U'\u03C2'}},
      {{U'\u03AC', "\u03B1"}, {U'\u03CC', "\u03BF"}}},
     {"Polish",
-     "Zaż\u00F3\u0142\u0107",
+     "Za\u017C\u00F3\u0142\u0107",
      "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144\n"
      "ZA\u017B\u00D3\u0141\u0106 G\u0118\u015AL\u0104 JA\u0179\u0143\n",
      "\u00D3\u0104\u0105\u0106\u0107\u0118\u0119\u0141\u0142\u0143\u0144\u015A\u015B\u0179\u017A"
@@ -117,7 +118,8 @@ const Language kLanguages[] = {
      "\u2705 done, \u274C failed, \u26A0\uFE0F careful\n",
      "\u26A0\u2713\u2717",
      {},
-     {}},
+     {},
+     "\u2713 done, \u2717 failed, \u26A0 careful\n"},
 };
 
 TEST(OwnCharacters, EachLanguageBuildsReadsBackAndRebuilds) {
@@ -132,9 +134,7 @@ TEST(OwnCharacters, EachLanguageBuildsReadsBackAndRebuilds) {
     int record = findCharacterTable(document, table);
     ASSERT_EQ(record, 1);
     EXPECT_EQ(ownCharacters(table), language.own);
-    std::string narrowed = language.text;
-    if (language.name == std::string("wide characters"))
-      narrowed = "\u2713 done, \u2717 failed, \u26A0 careful\n";
+    std::string narrowed = language.shows.empty() ? language.text : language.shows;
     EXPECT_EQ(shown(document.texts[0], table), narrowed);
     EXPECT_EQ(shown(recordTitle(document.records[0]), table), language.title);
     EXPECT_EQ(shown(headerTitle(document.header), table), language.title);
