@@ -97,7 +97,8 @@ constexpr const char* kDumpHelp =
     "usage: selfdoc dump FILE\n"
     "\n"
     "Prints where the document lies in FILE, its header, and one row per entry record with\n"
-    "its text offset, length, keys, width, line count, attributes, flags and title.\n";
+    "its text offset, length, keys, width, line count, attributes, flags and title; for a\n"
+    "document with a character table of its own, one row per character of its own.\n";
 
 constexpr const char* kExtractHelp =
     "usage: selfdoc extract FILE -o SOURCE\n"
