@@ -67,7 +67,8 @@ const Language kLanguages[] = {
      "\u00BFD\u00D3NDE? \u00CDNDICE, \u00DALTIMO; \u00D1and\u00FA\n",
      "\u00C1\u00CD\u00D3\u00DA",
      {{U'\u00C1', U'\u00E1'}, {U'\u00DA', U'\u00FA'}},
-     {{U'\u00C1', "a"}, {U'\u00D3', "o"}}},
+     {{U'\u00C1', "a"}, {U'\u00D3', "o"}},
+     {}},
     {"Cyrillic",
      "\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
      "\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451 \u044D\u0442\u0438\u0445 "
@@ -77,7 +78,8 @@ const Language kLanguages[] = {
      "\u0439\u043A\u043B\u043C\u043D\u043E\u0440\u0441\u0442\u0443\u0444\u0445\u0446\u0448\u0449"
      "\u044A\u044C\u044D\u044F\u0451",
      {{U'\u0401', U'\u0451'}, {U'\u0416', U'\u0436'}},
-     {{U'\u0451', "\u0435"}, {U'\u0419', "\u0438"}}},
+     {{U'\u0451', "\u0435"}, {U'\u0419', "\u0438"}},
+     {}},
     {"Greek",
      "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
      "\u039E\u03B5\u03C3\u03BA\u03B5\u03C0\u03AC\u03B6\u03C9 \u03C4\u03B7\u03BD "
@@ -88,7 +90,8 @@ const Language kLanguages[] = {
      // Code page 437's own Greek letters pair with the table's; final sigma has no capital of
      // its own.
      {{U'\u0395', U'\u03B5'}, {U'\u03A3', U'\u03C3'}, {U'\u03C2', U'\u03C2'}},
-     {{U'\u03AC', "\u03B1"}, {U'\u03CC', "\u03BF"}}},
+     {{U'\u03AC', "\u03B1"}, {U'\u03CC', "\u03BF"}},
+     {}},
     {"Polish",
      "Za\u017C\u00F3\u0142\u0107",
      "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144\n"
@@ -96,14 +99,16 @@ const Language kLanguages[] = {
      "\u00D3\u0104\u0105\u0106\u0107\u0118\u0119\u0141\u0142\u0143\u0144\u015A\u015B\u0179\u017A"
      "\u017B\u017C",
      {{U'\u0141', U'\u0142'}, {U'\u00D3', U'\u00F3'}},
-     {{U'\u0142', "\u0142"}, {U'\u0105', "a"}, {U'\u017B', "z"}}},
+     {{U'\u0142', "\u0142"}, {U'\u0105', "a"}, {U'\u017B', "z"}},
+     {}},
     {"Czech",
      "P\u0159\u00EDli\u0161",
      "P\u0159\u00EDli\u0161 \u017Elu\u0165ou\u010Dk\u00FD k\u016F\u0148 \u00FAp\u011Bl "
      "\u010F\u00E1belsk\u00E9 \u00F3dy\n\u0158\u00CDZEN\u00CD \u016E\u0160\u017D\n",
      "\u00CD\u00FD\u010D\u010F\u011B\u0148\u0158\u0159\u0160\u0161\u0165\u016E\u016F\u017D\u017E",
      {{U'\u0158', U'\u0159'}, {U'\u00CD', U'\u00ED'}},
-     {{U'\u016F', "u"}, {U'\u00FD', "y"}}},
+     {{U'\u016F', "u"}, {U'\u00FD', "y"}},
+     {}},
     {"arrows and marks",
      "Signs \u2192",
      "\u2190 \u2192 \u2191 \u2193 \u2713 \u2717 \u2022 \u201Cquoted\u201D \u2018so\u2019 \u2013 "
@@ -111,7 +116,8 @@ const Language kLanguages[] = {
      "\u00A9\u2013\u2014\u2018\u2019\u201C\u201D\u2022\u2026\u20AC\u2122\u2190\u2191\u2192\u2193"
      "\u2713\u2717",
      {},
-     {{U'\u2192', "\u2192"}, {U'\u20AC', "\u20AC"}}},
+     {{U'\u2192', "\u2192"}, {U'\u20AC', "\u20AC"}},
+     {}},
     // Wide characters take the narrow sign of the same meaning; variation selectors go.
     {"wide characters",
      "Status",
