@@ -15,7 +15,7 @@ TEST(Transliteration, EveryLatinLetterCodePage437LacksHasAForm) {
   for (char32_t c = 0xC0; c < 0x180; ++c) {
     if (c == 0xD7 || c == 0xF7 || cp437Of(c) >= 0) continue;  // the signs for times and divide
     SCOPED_TRACE(static_cast<unsigned>(c));
-    std::string_view form = transliterationOf(c);
+    std::string form = transliterationOf(c);
     ASSERT_FALSE(form.empty());
     for (char b : form) EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(b)) || b == '\'');
   }
