@@ -34,8 +34,8 @@ char32_t otherCaseOf(char32_t c);
 // that ignores case and accents compares ("É" gives "e").
 std::string searchKeyOf(char32_t c);
 
-// The compatibility decomposition of c without its marks ("ǅ" gives "Dž" less the caron:
-// "Dz"); c alone when it has none.
+// The compatibility decomposition of c without its marks ("ǅ" gives "Dz", "…" gives "...");
+// c alone when it has none.
 std::u32string compatibilityBaseOf(char32_t c);
 
 // The UTF-8 form of c.
