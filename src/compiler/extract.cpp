@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "compiler/unicode.h"
 #include "doc/display_marks.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ std::string hexWord(unsigned v, int digits) {
 }
 
 // The text as source lines (see the format's rules on the last line feed and empty last lines).
-std::string sourceText(std::string_view text) {
+std::string sourceText(std::string_view text, const CharacterTable* table) {
   bool endsWithLineFeed = !text.empty() && text.back() == '\n';
   if (endsWithLineFeed) text.remove_suffix(1);
   std::vector<std::string_view> lines;
@@ -44,7 +46,7 @@ std::string sourceText(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].starts_with("@")) out += '@';
-    out += sourceLine(lines[i], false);
+    out += sourceLine(lines[i], false, table);
     if (i + 1 < lines.size()) out += '\n';
   }
   for (size_t i = 0; i < emptyTail; ++i) out += "\\n";
@@ -85,16 +87,16 @@ std::string entryOptions(const EntryRecord& r, std::string_view text, bool keys)
   return options.empty() ? "" : " {" + options.substr(1) + "}";
 }
 
-std::string directive(std::string_view name, const EntryRecord& r, std::string_view text,
-                      bool keys) {
+std::string directive(std::string_view name, const EntryRecord& r, std::string_view text, bool keys,
+                      const CharacterTable* table) {
   std::string line(name);
-  std::string title = sourceLine(recordTitle(r), true);
+  std::string title = sourceLine(recordTitle(r), true, table);
   if (!title.empty()) line += " " + title;
   return line + entryOptions(r, text, keys) + "\n";
 }
 
-std::string headerLines(const DocumentHeader& h, bool keys) {
-  std::string out = "@document " + sourceLine(headerTitle(h), true);
+std::string headerLines(const DocumentHeader& h, bool keys, const CharacterTable* table) {
+  std::string out = "@document " + sourceLine(headerTitle(h), true, table);
   if (keys)
     out += " {intro=" + std::to_string(h.introKey) + " status=" + std::to_string(h.statusKey) +
            " edithelp=" + std::to_string(h.editHelpKey) + "}";
@@ -119,9 +121,11 @@ std::vector<int> specialRecords(const CompiledDocument& d) {
 }
 
 // The nested form: specials as their directives, entries of submenus between @menu and @end.
-// Empty when the records are not nested the way a source nests them.
-std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
-  std::string out = headerLines(d.header, explicitKeys);
+// Empty when the records are not nested the way a source nests them. d holds the entries alone,
+// their bytes read through table.
+std::string nestedSource(const CompiledDocument& d, bool explicitKeys,
+                         const CharacterTable* table) {
+  std::string out = headerLines(d.header, explicitKeys, table);
   std::vector<int> special = specialRecords(d);
   std::vector<int16_t> open;
   for (size_t i = 0; i < d.records.size(); ++i) {
@@ -131,7 +135,8 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
     if (special[i] >= 0) {
       EntryRecord shown = r;
       shown.menuKey = 0;
-      out += directive(kSpecialDirective[special[i]], shown, text, true) + sourceText(text);
+      out += directive(kSpecialDirective[special[i]], shown, text, true, table) +
+             sourceText(text, table);
       continue;
     }
     while (!open.empty() && open.back() != r.menuKey) {
@@ -142,7 +147,8 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
     EntryRecord shown = r;
     shown.menuKey = 0;
     if (!explicitKeys) shown.submenuKey = 0;
-    out += directive(r.submenuKey ? "@menu" : "@topic", shown, text, true) + sourceText(text);
+    out += directive(r.submenuKey ? "@menu" : "@topic", shown, text, true, table) +
+           sourceText(text, table);
     if (r.submenuKey) open.push_back(r.submenuKey);
   }
   for (size_t i = 0; i < open.size(); ++i) out += "@end\n";
@@ -150,10 +156,11 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
 }
 
 // Every record an @topic with its keys spelled out.
-std::string flatSource(const CompiledDocument& d) {
-  std::string out = headerLines(d.header, true);
+std::string flatSource(const CompiledDocument& d, const CharacterTable* table) {
+  std::string out = headerLines(d.header, true, table);
   for (size_t i = 0; i < d.records.size(); ++i)
-    out += "\n" + directive("@topic", d.records[i], d.texts[i], true) + sourceText(d.texts[i]);
+    out += "\n" + directive("@topic", d.records[i], d.texts[i], true, table) +
+           sourceText(d.texts[i], table);
   return out;
 }
 
@@ -164,17 +171,22 @@ bool bytesAfterTitle(const char* field, size_t size) {
   return after.find_first_not_of('\0') != std::string_view::npos;
 }
 
-// The document as a compiled source would hold it: reserved fields 0, titles zeroed after their
-// NUL, texts up to a NUL. Each change is reported.
-CompiledDocument normalised(const CompiledDocument& d,
+// The document as a compiled source would hold it: reserved fields 0, a character table key that
+// names no table 0, titles zeroed after their NUL, texts up to a NUL (the table's record, at
+// tableRecord, aside). Each change is reported.
+CompiledDocument normalised(const CompiledDocument& d, int tableRecord,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.characterTableKey) warn("header: reserved field dropped");
+  if (d.header.characterTableKey && tableRecord < 0) {
+    warn("header: character table key " + std::to_string(d.header.characterTableKey) +
+         " names no table; dropped");
+    n.header.characterTableKey = 0;
+  }
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
-  n.header.characterTableKey = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   for (size_t i = 0; i < n.records.size(); ++i) {
+    if (static_cast<int>(i) == tableRecord) continue;
     EntryRecord& r = n.records[i];
     if (r.reserved) warn("record " + std::to_string(i) + ": reserved field dropped");
     if (bytesAfterTitle(r.title, kEntryTitleSize))
@@ -200,9 +212,33 @@ bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
   }
 }
 
+// Appends the source form of byte b: the UTF-8 of the table's character of the document's own,
+// else as appendUtf8Of; false and nothing appended when it has none. A table made elsewhere may
+// give a byte any code point: only one of a cell that code page 437 lacks is written as itself
+// (a control character would reach the terminal that shows the source).
+bool appendCharacterOf(uint8_t b, const CharacterTable* table, std::string& out) {
+  if (!table || table->codePoint[b] == cp437ToUnicode(b)) return appendUtf8Of(b, out);
+  char32_t c = table->codePoint[b];
+  if (cp437Of(c) >= 0 || cellFitOf(c) != CellFit::One) return false;
+  out += utf8Of(c);
+  return true;
+}
+
 }  // namespace
 
-std::string sourceLine(std::string_view bytes, bool isTitle) {
+int findCharacterTable(const CompiledDocument& document, CharacterTable& table) {
+  int16_t key = document.header.characterTableKey;
+  if (key == 0) return -1;
+  for (size_t i = 0; i < document.records.size(); ++i) {
+    if (document.records[i].menuKey != key) continue;
+    const std::string& text = document.texts[i];
+    std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return decodeCharacterTable(bytes, table) ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
+std::string sourceLine(std::string_view bytes, bool isTitle, const CharacterTable* table) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
@@ -220,7 +256,7 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
       out += "\\t";
     } else if (b == '\\') {
       out += "\\\\";
-    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendUtf8Of(b, out)) {
+    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendCharacterOf(b, table, out)) {
       out += hexByte(b);
     }
   }
@@ -249,12 +285,21 @@ std::string extractSource(const CompiledDocument& document, std::string_view fil
   auto warn = [&](std::string message) {
     warnings.push_back({Severity::Warning, std::string(file), 0, 0, std::move(message)});
   };
-  CompiledDocument wanted = normalised(document, warn);
+  CharacterTable ownTable;
+  int tableRecord = findCharacterTable(document, ownTable);
+  const CharacterTable* table = tableRecord >= 0 ? &ownTable : nullptr;
+  CompiledDocument wanted = normalised(document, tableRecord, warn);
+  // The source holds the entries; the table follows from their characters.
+  CompiledDocument entries = wanted;
+  if (table) {
+    entries.records.erase(entries.records.begin() + tableRecord);
+    entries.texts.erase(entries.texts.begin() + tableRecord);
+  }
   for (bool keys : {false, true}) {
-    std::string source = nestedSource(wanted, keys);
+    std::string source = nestedSource(entries, keys, table);
     if (rebuilds(source, wanted)) return source;
   }
-  std::string source = flatSource(wanted);
+  std::string source = flatSource(entries, table);
   if (!rebuilds(source, wanted)) warn("the source does not rebuild every byte of the document");
   return source;
 }
