@@ -18,5 +18,12 @@ std::string extractSource(const CompiledDocument& document, std::string_view fil
 // for the rest; a space or tab at either end that an editor could lose is escaped too.
 std::string sourceLine(std::string_view bytes, bool isTitle);
 
+// The text as source lines, each ended by a line feed, the format's escapes in them.
+std::string sourceText(std::string_view text);
+
+// The options of an entry's braces that the compiler would not give it by itself, without the
+// braces and without keys; empty when there are none.
+std::string entrySourceOptions(const EntryRecord& record, std::string_view text);
+
 // The entry flags by name ("print save frame=double"), empty for 0.
 std::string flagNames(uint16_t flags);

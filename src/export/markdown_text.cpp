@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "compiler/extract.h"
 #include "export/styled_text.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -25,16 +27,53 @@ void putHeading(std::string& out, int level, std::string_view title) {
   out += ' ' + markdownHeadingText(text) + '\n';
 }
 
+// The text in source form, in a "selfdoc" block that the Markdown front end reads back as it is.
+// The source format has only code page 437: a text in the document's own characters is written
+// for reading instead.
 void putText(std::string& out, std::string_view text) {
-  std::string reading = readingText(text);
-  if (reading.empty()) return;
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return byteIsOwnCharacter(static_cast<uint8_t>(c)); })) {
+    std::string reading = readingText(text);
+    if (!reading.empty()) out += '\n' + markdownCodeBlock(reading);
+    return;
+  }
+  std::string source = sourceText(text);
+  if (source.empty()) return;
   if (!out.empty()) out += '\n';
-  out += markdownCodeBlock(reading);
+  out += fencedBlock(source, "selfdoc");
+}
+
+void putOptions(std::string& out, std::string_view options) {
+  if (!options.empty()) out += "<!-- selfdoc: " + std::string(options) + " -->\n";
+}
+
+// The status text's source lines inside a comment: a ">" escaped, so nothing in it ends the
+// comment.
+void putStatus(std::string& out, const Outline& outline) {
+  if (!outline.hasStatus) return;
+  out += "<!-- selfdoc status {" + outline.statusOptions + "}: ";
+  std::string source = sourceText(outline.status);
+  if (source.ends_with('\n')) source.pop_back();
+  for (char c : source) out += c == '>' ? std::string("\\x3E") : std::string(1, c);
+  out += " -->\n";
+}
+
+// What the document holds that this form cannot say, so that a reader knows it is gone.
+void putUnsaid(std::string& out, const Outline& outline) {
+  std::vector<std::string> unsaid;
+  if (outline.hasEditHelp) unsaid.emplace_back("the edit help entry");
+  if (!outline.introTitle.empty()) unsaid.emplace_back("the intro's title");
+  if (outline.titleAttribute) unsaid.emplace_back("the title row's colour");
+  if (unsaid.empty()) return;
+  out += "<!-- not in this form:";
+  for (size_t i = 0; i < unsaid.size(); ++i) out += (i ? ", " : " ") + unsaid[i];
+  out += " -->\n";
 }
 
 void putItems(std::string& out, const std::vector<OutlineItem>& items, int level) {
   for (const OutlineItem& item : items) {
     putHeading(out, level, item.title);
+    putOptions(out, item.options);
     if (item.submenu)
       putItems(out, item.items, level + 1);
     else
@@ -54,6 +93,10 @@ std::string markdownHeadingText(std::string_view utf8) {
 }
 
 std::string markdownCodeBlock(std::string_view utf8) {
+  return fencedBlock(utf8, "text");
+}
+
+std::string fencedBlock(std::string_view utf8, std::string_view info) {
   size_t longest = 0;
   size_t run = 0;
   for (char c : utf8) {
@@ -61,7 +104,7 @@ std::string markdownCodeBlock(std::string_view utf8) {
     longest = std::max(longest, run);
   }
   std::string fence(std::max(kShortestFence, longest + 1), '`');
-  std::string out = fence + "text\n" + std::string(utf8);
+  std::string out = fence + std::string(info) + '\n' + std::string(utf8);
   if (!out.ends_with('\n')) out += '\n';
   return out + fence + '\n';
 }
@@ -69,6 +112,9 @@ std::string markdownCodeBlock(std::string_view utf8) {
 std::string markdownText(const Outline& outline) {
   std::string out;
   putHeading(out, 1, outline.title);
+  putOptions(out, outline.introOptions);
+  putStatus(out, outline);
+  putUnsaid(out, outline);
   putText(out, outline.intro);
   putItems(out, outline.items, kTopHeadingLevel);
   return out;

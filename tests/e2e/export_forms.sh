@@ -75,7 +75,7 @@ if command -v tidy >/dev/null; then
     fail "tidy, hostile: $(head -c 600 "$work/tidy.out")"
 fi
 "$selfdoc" export "$work/hostile" --markdown >"$work/hostile.md" || fail "export hostile --md"
-grep -qx '````text' "$work/hostile.md" || fail "hostile: the fence is not longer than the text's"
+grep -qx '````selfdoc' "$work/hostile.md" || fail "hostile: the fence is not longer than the text's"
 
 for options in "" "--text --html" "--html --html" "--markdown --text" "--pdf"; do
   # shellcheck disable=SC2086  # the options are words
