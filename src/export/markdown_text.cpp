@@ -58,12 +58,22 @@ void putStatus(std::string& out, const Outline& outline) {
   out += " -->\n";
 }
 
+// The heading level of the deepest entry.
+int deepestLevel(const std::vector<OutlineItem>& items, int level) {
+  int deepest = items.empty() ? 0 : level;
+  for (const OutlineItem& item : items)
+    if (item.submenu) deepest = std::max(deepest, deepestLevel(item.items, level + 1));
+  return deepest;
+}
+
 // What the document holds that this form cannot say, so that a reader knows it is gone.
 void putUnsaid(std::string& out, const Outline& outline) {
   std::vector<std::string> unsaid;
   if (outline.hasEditHelp) unsaid.emplace_back("the edit help entry");
   if (!outline.introTitle.empty()) unsaid.emplace_back("the intro's title");
   if (outline.titleAttribute) unsaid.emplace_back("the title row's colour");
+  if (deepestLevel(outline.items, kTopHeadingLevel) > kDeepestHeadingLevel)
+    unsaid.emplace_back("submenus deeper than six heading levels (kept as headings of the last)");
   if (unsaid.empty()) return;
   out += "<!-- not in this form:";
   for (size_t i = 0; i < unsaid.size(); ++i) out += (i ? ", " : " ") + unsaid[i];
