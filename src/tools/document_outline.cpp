@@ -32,7 +32,7 @@ struct OutlineReader {
   static void openMenu(void* context, const EntryRecord& record) {
     auto& reader = *static_cast<OutlineReader*>(context);
     reader.open.back()->push_back(
-        {std::string(recordTitle(record)), {}, 0, true, {}, entrySourceOptions(record, {})});
+        {std::string(recordTitle(record)), {}, 0, true, {}, entrySourceOptions(record, "")});
     reader.open.push_back(&reader.open.back()->back().items);
   }
   static void closeMenu(void* context) { static_cast<OutlineReader*>(context)->open.pop_back(); }
