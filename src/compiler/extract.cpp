@@ -26,7 +26,9 @@ std::string hexWord(unsigned v, int digits) {
   return s;
 }
 
-// The text as source lines (see the format's rules on the last line feed and empty last lines).
+}  // namespace
+
+// See the format's rules on the last line feed and empty last lines.
 std::string sourceText(std::string_view text, const CharacterTable* table) {
   bool endsWithLineFeed = !text.empty() && text.back() == '\n';
   if (endsWithLineFeed) text.remove_suffix(1);
@@ -55,6 +57,8 @@ std::string sourceText(std::string_view text, const CharacterTable* table) {
   if (!out.empty()) out += '\n';
   return out;
 }
+
+namespace {
 
 std::string flagOptions(uint16_t flags) {
   int frames = (flags & EntryFrameBlank ? 1 : 0) + (flags & EntryFrameDouble ? 1 : 0) +
@@ -86,6 +90,15 @@ std::string entryOptions(const EntryRecord& r, std::string_view text, bool keys)
   if (keys && r.submenuKey) options += " submenu=" + std::to_string(r.submenuKey);
   return options.empty() ? "" : " {" + options.substr(1) + "}";
 }
+
+}  // namespace
+
+std::string entrySourceOptions(const EntryRecord& record, std::string_view text) {
+  std::string options = entryOptions(record, text, false);
+  return options.empty() ? options : options.substr(2, options.size() - 3);
+}
+
+namespace {
 
 std::string directive(std::string_view name, const EntryRecord& r, std::string_view text, bool keys,
                       const CharacterTable* table) {

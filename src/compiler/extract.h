@@ -26,5 +26,12 @@ int findCharacterTable(const CompiledDocument& document, CharacterTable& table);
 // editor could lose is escaped too.
 std::string sourceLine(std::string_view bytes, bool isTitle, const CharacterTable* table = nullptr);
 
+// The text as source lines, each ended by a line feed, the format's escapes in them.
+std::string sourceText(std::string_view text, const CharacterTable* table = nullptr);
+
+// The options of an entry's braces that the compiler would not give it by itself, without the
+// braces and without keys; empty when there are none.
+std::string entrySourceOptions(const EntryRecord& record, std::string_view text);
+
 // The entry flags by name ("print save frame=double"), empty for 0.
 std::string flagNames(uint16_t flags);

@@ -120,7 +120,7 @@ constexpr const char* kExportHelp =
     "  --html      one self-contained HTML page: the menus as links, each topic in its\n"
     "              window's colours (a warning when they read poorly), a search box that\n"
     "              filters the topics and the menus (the page reads without scripts too)\n"
-    "  --markdown  Markdown: a heading per topic and menu, the texts as code blocks\n"
+    "  --markdown  Markdown that builds back: a heading per topic and menu\n"
     "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
     "              standard output)\n";
 

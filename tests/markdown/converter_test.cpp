@@ -48,6 +48,11 @@ TEST(Markdown, BlocksBecomeEntryText) {
       {"## T\n- a\n\n- b", "@topic T\n\u2219 a\n\n\u2219 b\n"},
       {"## T\n> quoted\n\nafter", "@topic T\n    quoted\n\nafter\n"},
       {"## T\n```\n  if (a) \\\n@x   {\n```", "@topic T\n    if (a) \\\\\n  @x   {\n"},
+      // A "selfdoc" block is the text in source form: no indent, no wrapping, escapes kept.
+      {"## T\n````selfdoc\n  \\hkey\\h \\cAred\\c@ " + repeated("w", 50) +
+           "\n@x\n@@y\n\n\\x41 \\\n```\n````",
+       "@topic T\n  \\hkey\\h \\cAred\\c@ " + repeated("w", 50) + "\n@@x\n@@y\n\n\\x41 \\\n```\n"},
+      {"## T\n```selfdoc x\n*a*\n```", "@topic T\n  *a*\n"},
       {"## T\n`a  b` and `\\n`", "@topic T\na  b and \\\\n\n"},
       {"## T\n@home and \\@x", "@topic T\n@@home and @x\n"},
       {"## T\nsee [the docs](docs/a.md) or <https://x.org>",
