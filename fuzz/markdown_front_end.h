@@ -2,8 +2,9 @@
 // markdown_fuzz (characters code page 437 lacks take their nearest form) and
 // markdown_strict_fuzz (--strict: they are errors). Every diagnostic names the source at a place
 // inside it; a document that compiles lays out, and the source extract makes of it builds the
-// same bytes when extract lost nothing. Under --strict a source that compiles has no character
-// to transliterate, so it builds the same document without --strict.
+// same bytes when extract lost nothing; the source-format text made of well-formed UTF-8 is
+// well-formed UTF-8 too. Under --strict a source that compiles has no character to
+// transliterate, so it builds the same document without --strict.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,20 @@
 #include "output_checks.h"
 
 inline constexpr std::string_view kFuzzMarkdownFile = "fuzz.md";
+
+// The compiler refuses malformed UTF-8, so only a refused source can have been made into it: the
+// text made of a source that is UTF-8 must be UTF-8.
+inline void checkConvertedUtf8(std::string_view markdown, const MarkdownOptions& options) {
+  if (!validUtf8(markdown)) return;
+  Diagnostics ignored;
+  std::string text;
+  try {
+    text = convertMarkdown(markdown, kFuzzMarkdownFile, ignored, options.width).text;
+  } catch (const ToolError&) {
+    return;  // refused before any text was made
+  }
+  if (!validUtf8(text)) failOutput("UTF-8 Markdown made source text that is no UTF-8", text);
+}
 
 // The document's bytes, or none when the front end refused the source.
 inline std::optional<std::string> buildMarkdown(std::string_view markdown, bool strict) {
@@ -46,6 +61,7 @@ inline std::optional<std::string> buildMarkdown(std::string_view markdown, bool 
     for (const Diagnostic& warning : warnings)
       checkDiagnostic(warning, kFuzzMarkdownFile, markdown);
     checkDiagnostic(error.diagnostic(), kFuzzMarkdownFile, markdown);
+    checkConvertedUtf8(markdown, options);
     return std::nullopt;
   }
 }
