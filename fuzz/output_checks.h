@@ -66,13 +66,13 @@ inline bool hasControl(std::string_view text, std::string_view allowed) {
 }
 
 // A diagnostic about input, read from file: it names file, at no place or one inside input (a
-// line that exists, a column at most one past its end), and its text is UTF-8 without control
-// characters, so that it cannot garble the terminal it is printed on.
+// line that exists, a column at most one past its end), and it is shown as UTF-8 without
+// control characters, so that it cannot garble the terminal it is printed on.
 inline void checkDiagnostic(const Diagnostic& diagnostic, std::string_view file,
                             std::string_view input) {
   std::string shown = formatDiagnostic(diagnostic);
   if (diagnostic.file != file) failOutput("a diagnostic names another file", shown);
-  if (!validUtf8(diagnostic.message) || hasControl(diagnostic.message, ""))
+  if (!validUtf8(shown) || hasControl(shown, ""))
     failOutput("a diagnostic's text is no plain UTF-8", shown);
   if (diagnostic.line <= 0) return;
   size_t start = 0;

@@ -44,10 +44,37 @@ Kind kindOf(Severity severity) {
   return {"error: ", kBoldRed};
 }
 
+// text with its control characters (C0, DEL and C1) written as the source format's \xNN escapes:
+// a message quotes the input, which must not steer the terminal it is printed on.
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&out](unsigned char byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      escape(byte);
+      escape(next);
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string formatDiagnostic(const Diagnostic& d, std::string_view program, bool colour) {
-  std::string place = d.file;
+  std::string place = printable(d.file);
   if (d.line > 0) {
     place += (place.empty() ? "" : ":") + std::to_string(d.line);
     if (d.column > 0) place += ":" + std::to_string(d.column);
@@ -69,7 +96,7 @@ std::string formatDiagnostic(const Diagnostic& d, std::string_view program, bool
   }
   Kind kind = kindOf(d.severity);
   add(kind.word, kind.colour);
-  add(d.message);
+  add(printable(d.message));
   return line;
 }
 

@@ -28,6 +28,33 @@ size_t characterLength(std::string_view text, size_t at) {
   return std::min(static_cast<size_t>(length), text.size() - at);
 }
 
+// text with each byte that starts no well-formed UTF-8 character replaced by U+FFFD: the parser
+// writes a numeric reference past Unicode as the bytes of no character.
+std::string wellFormed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    int length = 1;
+    if (decodeUtf8(text, at, length) < 0) {
+      out += "\xEF\xBF\xBD";
+      length = 1;
+    } else {
+      out.append(text.substr(at, static_cast<size_t>(length)));
+    }
+    at += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+bool isWellFormed(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    int length = 1;
+    if (decodeUtf8(text, at, length) < 0) return false;
+    at += static_cast<size_t>(length);
+  }
+  return true;
+}
+
 bool isAlphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -36,6 +63,8 @@ bool isAlphanumeric(char c) {
 // beside the page's bytes it came from.
 void visitText(const GumboNode* node, std::string_view html, HtmlVisitor& visitor) {
   std::string_view text = node->v.text.text;
+  std::string mended;
+  if (!isWellFormed(text)) text = mended = wellFormed(text);
   const GumboStringPiece& piece = node->v.text.original_text;
   if (!piece.data || piece.data < html.data() ||
       piece.data + piece.length > html.data() + html.size()) {
@@ -51,6 +80,8 @@ void visitText(const GumboNode* node, std::string_view html, HtmlVisitor& visito
     while (i + same < text.size() && j + same < original.size() &&
            text[i + same] == original[j + same] && original[j + same] != '&')
       ++same;
+    // A run ends between characters: two characters may share their first bytes.
+    while (same > 0 && i + same < text.size() && (text[i + same] & 0xC0) == 0x80) --same;
     if (same > 0) {
       visitor.text(text.substr(i, same), base + j, true);
       i += same;
@@ -70,11 +101,14 @@ void visitText(const GumboNode* node, std::string_view html, HtmlVisitor& visito
     size_t end = j + characterLength(original, j);
     if (original[j] == '&' && end < original.size() &&
         (original[end] == '#' || isAlphanumeric(original[end]))) {
-      // A reference: one character, or two when the text after it does not follow on.
-      end = original[end] == '#' ? end + 1 : end;
+      // A reference: one character, or (a named one) two when the text after it does not follow
+      // on. Another reference right after it cannot tell, and is taken to follow on.
+      bool numeric = original[end] == '#';
+      end = numeric ? end + 1 : end;
       while (end < original.size() && isAlphanumeric(original[end])) ++end;
       if (end < original.size() && original[end] == ';') ++end;
-      if (i + length < text.size() && (end >= original.size() || text[i + length] != original[end]))
+      if (!numeric && i + length < text.size() &&
+          (end >= original.size() || (original[end] != '&' && text[i + length] != original[end])))
         length += characterLength(text, i + length);
     }
     visitor.text(text.substr(i, length), at, false);
@@ -133,7 +167,7 @@ std::optional<HtmlAttribute> HtmlElement::attribute(const char* name) const {
   size_t at = found->value_start.offset;
   const GumboStringPiece& original = found->original_value;
   if (original.length > 0 && (original.data[0] == '"' || original.data[0] == '\'')) ++at;
-  return HtmlAttribute{found->value, at};
+  return HtmlAttribute{wellFormed(found->value), at};
 }
 
 size_t HtmlElement::at() const {

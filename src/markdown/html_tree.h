@@ -30,8 +30,8 @@ class HtmlTree {
 std::string elementName(const GumboInternalNode* element);
 
 struct HtmlAttribute {
-  std::string_view value;  // references read
-  size_t at = 0;           // where the value starts in the page
+  std::string value;  // references read, well-formed UTF-8
+  size_t at = 0;      // where the value starts in the page
 };
 
 class HtmlElement {

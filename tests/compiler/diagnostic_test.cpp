@@ -24,6 +24,10 @@ TEST(Diagnostic, ShowsThePartsOfItsPlaceItHasAndItsKind) {
        "selfdoc",
        "selfdoc: a.sdoc:4:12: error: unknown escape \\q"},
       {{Severity::Note, "", 3, 2, "here"}, "", "3:2: note: here"},
+      // What the message and the name quote cannot steer the terminal: C0, DEL and C1 escaped.
+      {{Severity::Error, "a\x1b[2J.sdoc", 2, 9, "unknown option \"\x1b]0;x\aprint\x7f\u0085\""},
+       "",
+       "a\\x1B[2J.sdoc:2:9: error: unknown option \"\\x1B]0;x\\x07print\\x7F\\xC2\\x85\""},
   };
   for (const Case& c : cases) EXPECT_EQ(formatDiagnostic(c.diagnostic, c.program), c.shown);
 }

@@ -199,6 +199,13 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
        "g.md:2:32: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
        "g.md:3:1: error: unknown option \"@menu\"\n"},
       {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
+      {"# T\n## A\n<!-- selfdoc: fra\fme -->\nx\n",
+       "g.md:3:15: error: unknown option \"fra\\x0Cme\"\n"},
+      // References read by the HTML parser: one past Unicode, and a run of them before
+      // characters that begin with the same bytes.
+      {"<div>\n&#x88888888;\n</div>\n<img alt=\"&#x88888888;\" src=x>\n", ""},
+      {"# D\n## " + repeated("\\<", 11) + repeated("\u2229", 16) + repeated("\u2500", 12) + "\nx\n",
+       ""},
       // Split into entries that fit, never held whole.
       {wideTable,
        "g.md:3:3: warning: a table of 256 columns does not fit --width 72: its window scrolls "
