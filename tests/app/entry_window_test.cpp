@@ -264,7 +264,7 @@ TEST(EntryWindow, ReturnedKeys) {
 TEST(EntryWindow, SearchHitIsMarkedUntilTheNextKey) {
   Headless h;
   startHeadlessScreen(h);
-  ViewerDocument doc({{"T", "alpha beta\ngamma b\x82ta B\x90TA", 0, 0, 0, 40}});
+  ViewerDocument doc({{"T", "alpha bet\ngamma b\x82ta B\x90TA", 0, 0, 0, 40}});
   KeyLog log;
   pushKeys(h, {KeyRight, KeyF8, KeyEsc});
   char search[65] = "b\x82ta";
