@@ -90,6 +90,9 @@ struct Parser {
   int16_t headerKey[kSpecialKinds] = {};
   int specialEntry[kSpecialKinds] = {-1, -1, -1, -1};
   bool haveColour = false;
+  std::string menuName;  // @document's menu=, in code page 437
+  bool haveMenuName = false;
+  int16_t menuNameKey = 0;
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
   int transliterations = 0;
@@ -119,6 +122,7 @@ struct Parser {
   bool entryOptions(SourceEntry& entry, const std::vector<Option>& list);
   bool entryOption(SourceEntry& entry, const Option& option);
   bool headerOption(const Option& option);
+  bool menuNameOption(const Option& option);
   bool colourDirective(const DirectiveParts& parts);
   bool finish();
   bool assignKeys();
@@ -436,7 +440,23 @@ std::string hexText(long value) {
   return hex;
 }
 
+// menu=NAME: the name the topics menu shows, written as a title is (a space as \x20, since
+// blanks part the options).
+bool Parser::menuNameOption(const Option& option) {
+  if (!option.hasValue || option.value.empty())
+    return fail(option.at, "option menu needs the menu's name (menu=NAME, a space written \\x20)");
+  size_t from = option.at + option.name.size() + 1;
+  if (!convert(from, from + option.value.size(), true, menuName, nullptr)) return false;
+  if (menuName.size() > static_cast<size_t>(kMaxEntryTitleLength))
+    return fail(from, "the menu's name is " + std::to_string(menuName.size()) +
+                          " characters long; it may have at most " +
+                          std::to_string(kMaxEntryTitleLength));
+  haveMenuName = true;
+  return true;
+}
+
 bool Parser::headerOption(const Option& option) {
+  if (option.name == "menu") return menuNameOption(option);
   for (int kind = 1; kind < kSpecialKinds; ++kind) {
     if (option.name != kSpecialNames[kind]) continue;
     long value = 0;
@@ -722,6 +742,12 @@ bool Parser::assignKeys() {
                         &out.header.editHelpKey};
     *field[kind] = static_cast<int16_t>(key);
   }
+  if (haveMenuName) {
+    int key = kFirstSpecialKey + kSpecialKinds - 1;
+    while (used.count(key) && key <= kMostKey) ++key;
+    if (key > kMostKey) return failAt(1, 0, "no key left for the menu's name");
+    menuNameKey = static_cast<int16_t>(key);
+  }
   return true;
 }
 
@@ -732,19 +758,46 @@ bool Parser::finish() {
   summariseTransliterations();
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
+  if (haveMenuName && entries.size() >= static_cast<size_t>(kMaxEntryCount))
+    return failAt(1, 0, "more than " + formatCount(kMaxEntryCount) +
+                            " entries with the record that names the menu");
   if (!assignKeys()) return false;
   for (const SourceEntry& e : entries) out.records.push_back(e.record);
+  if (haveMenuName) {
+    // Behind every entry, so that the viewer finds it at once and no record moves.
+    EntryRecord name;
+    name.role = RecordRoleMenuName;
+    name.menuKey = menuNameKey;
+    name.width = static_cast<int16_t>(computeTextWidth(""));
+    setTitle(name.title, kEntryTitleSize, menuName);
+    out.records.push_back(name);
+    texts("");
+  }
   out.header.entryCount = static_cast<int16_t>(out.records.size());
   return true;
 }
 
 }  // namespace
 
+// Whether a @document line names the menu: an option menu= among its braces.
+bool namesMenu(std::string_view line) {
+  size_t open = line.find('{');
+  if (open == std::string_view::npos) return false;
+  std::string_view options = line.substr(open + 1, line.find('}', open) - open - 1);
+  for (size_t at = options.find("menu="); at != std::string_view::npos;
+       at = options.find("menu=", at + 1))
+    if (at == 0 || isBlank(options[at - 1]) || options[at - 1] == ',') return true;
+  return false;
+}
+
 int countEntries(SourceLines& lines) {
   int count = 0;
   std::string_view line;
-  while (lines.next(line))
-    if (isDirectiveLine(line) && startsEntry(directiveName(line))) ++count;
+  while (lines.next(line)) {
+    if (!isDirectiveLine(line)) continue;
+    std::string_view name = directiveName(line);
+    if (startsEntry(name) || (name == "document" && namesMenu(line))) ++count;
+  }
   return count;
 }
 
