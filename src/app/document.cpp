@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/keyboard.h"
+#include "text/search_keys.h"
+
 std::FILE* documentFile = nullptr;
 uint32_t documentBase = 0;
 DocumentHeader documentHeader;
@@ -49,6 +52,7 @@ int openDocumentQuietly(const char* path) {
   documentEnd = where.fileLength;
   documentHeader = header;
   entryCount = recordsThatFit(header.entryCount, where.behind());
+  searchKeys = classicSearchKeys();
   return 1;
 }
 
@@ -82,6 +86,57 @@ char* readEntryText(const EntryRecord& record) {
   size_t got = readSome(documentFile, start, text, record.textLength);
   text[got] = '\0';
   return text;
+}
+
+bool isEntryRecord(const EntryRecord& record) {
+  int16_t table = documentHeader.characterTableKey;
+  return record.role == 0 && !(table != 0 && record.menuKey == table);
+}
+
+namespace {
+
+// Two titles alike but for case and display marks.
+bool sameTitle(std::string_view a, std::string_view b) {
+  const std::array<uint8_t, 256>& upper = upperTable();
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    MarkStep x = markStep(a, i);
+    MarkStep y = markStep(b, j);
+    if (x.kind != MarkKind::Character && x.kind != MarkKind::End) {
+      i += x.length;
+      continue;
+    }
+    if (y.kind != MarkKind::Character && y.kind != MarkKind::End) {
+      j += y.length;
+      continue;
+    }
+    if (x.kind == MarkKind::End || y.kind == MarkKind::End) return x.kind == y.kind;
+    if (upper[x.byte] != upper[y.byte]) return false;
+    i += x.length;
+    j += y.length;
+  }
+}
+
+}  // namespace
+
+int32_t findEntryByTitle(std::string_view name) {
+  if (name.empty()) return -1;
+  RecordTable table = openEntryTable();
+  int32_t found = -1;
+  EntryRecord record;
+  for (int32_t i = 0; i < entryCount && found < 0; ++i) {
+    if (!readTableRecord(table, i, record)) break;
+    bool status = documentHeader.statusKey != 0 && record.menuKey == documentHeader.statusKey;
+    if (isEntryRecord(record) && !status && sameTitle(recordTitle(record), name)) found = i;
+  }
+  closeRecordTable(table);
+  return found;
+}
+
+bool readMenuNameRecord(EntryRecord& record) {
+  return entryCount > 0 && readEntryRecord(entryCount - 1, record) &&
+         record.role == RecordRoleMenuName;
 }
 
 char* findEntryByKey(int16_t key, EntryRecord& record) {

@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
+#include "ui/key_help.h"
 #include "ui/option_menu.h"
 
 bool overlayMode = false;
@@ -90,6 +91,7 @@ uint16_t titleRowAttribute() {
 void applyColourSetUp() {
   optionMenuStyle = WinShadow | kYellowOnBlue;
   colourWindow(entryWindowSpec, kYellowOnBlue, kDefaultEntryTextAttribute);
+  colourWindow(keyHelpWindowSpec, kYellowOnBlue, kDefaultEntryTextAttribute);
   colourWindow(topicsWindowSpec, kYellowOnGrey, kBlueOnGrey);
   topicsMenuSpec.itemAttr = kBlueOnGrey;
   topicsMenuSpec.barAttr = kYellowOnBlue;
@@ -132,7 +134,7 @@ void showIntroAndStatus() {
 }
 
 void runTopics() {
-  topicsMenu(0, kTopicsMenuTitle);
+  if (!leavingViewer) runTopMenu();
 }
 
 void shutDown() {
@@ -146,6 +148,8 @@ const char* const kNoKeyTerminalMessage =
 
 int showDocument(const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
+  leavingViewer = false;
+  linkDepth = 0;
   if (!outputShowsScreen()) return writeDocumentText();
   if (!keysFromTerminal()) {
     closeDocument();

@@ -9,8 +9,10 @@
 #include "screen/windows.h"
 #include "ui/list_menu.h"
 
-// The title of the top-level menu, spaces included.
+// The title of the top-level menu, spaces included, when the document names it not.
 inline constexpr char kTopicsMenuTitle[] = " Temas ";
+// The top-level menu, under the name the document gives it.
+void runTopMenu();
 // Templates copied by every topics menu; start-up sets their colours on colour displays.
 extern WindowSpec topicsWindowSpec;
 extern MenuSpec topicsMenuSpec;
@@ -27,6 +29,11 @@ void topicsMenu(int16_t key, const char* title);
 // The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
 // context is the menu's RecordTable, which the items index.
 const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* context);
-// Enter opens the entry or its submenu; F7, F8 and F10 search. Returns the next key for the menu.
-// The menu's context is its RecordTable.
+// Enter opens the entry or its submenu; F7, F8 and F10 search; the keys every pager shares do
+// what their twins do; F1, h and ? list the keys; Q ends the viewer. Returns the next key for
+// the menu. The menu's context is its RecordTable.
 int handleTopicKey(KeyCode key, int row, MenuSpec* layout, ItemNode** current);
+
+// F7, F8 and F10 of a topics menu, and the entry a search from a window found (KeyOpenMatch).
+// Returns the key for the menu to process next, or 0.
+KeyCode handleSearchKey(KeyCode key);

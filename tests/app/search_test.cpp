@@ -160,24 +160,36 @@ TEST(SearchKeys, F7InTheWindowAsksAgain) {
   EXPECT_TRUE(h.keys.empty());
 }
 
+// Nothing searched does nothing; a search that finds nothing rings the bell and says so on the
+// status line until the next key, which the menu then takes.
 TEST(SearchKeys, NothingFoundOrNoTextDoesNothing) {
   const struct {
     const char* name;
     std::vector<KeyCode> keys;
+    KeyCode result;
+    int bells;
   } cases[] = {
-      {"F7 with an empty text", {KeyF7, KeyEnter}},
-      {"F7 then Esc", {KeyF7, KeyEsc}},
-      {"F8 before any search", {KeyF8}},
-      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter}},
+      {"F7 with an empty text", {KeyF7, KeyEnter}, 0, 0},
+      {"F7 then Esc", {KeyF7, KeyEsc}, 0, 0},
+      {"F8 before any search", {KeyF8}, 0, 0},
+      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter, 'j'}, 'j', 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SearchDocument search;
     Headless& h = search.h;
+    std::vector<uint8_t> before = gridSnapshot();
+    KeyLog log;
     for (size_t i = 1; i < c.keys.size(); ++i) pushKey(h, c.keys[i]);
-    EXPECT_EQ(handleSearchKey(c.keys[0]), 0);
+    EXPECT_EQ(handleSearchKey(c.keys[0]), c.result);
     EXPECT_TRUE(h.keys.empty());
     EXPECT_EQ(currentWindow, rootWindow());
+    EXPECT_EQ(h.bells, c.bells);
+    EXPECT_EQ(gridSnapshot(), before);
+    if (c.bells) {
+      EXPECT_EQ(log.snapshots.back().rows[24].substr(0, 16), "  Not found: zq ")
+          << log.snapshots.back().text();
+    }
   }
 }
 
