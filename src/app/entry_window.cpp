@@ -252,9 +252,9 @@ bool mayClose(const EntryWindow& w) {
   return showMessage(&message, "Entry changed", MsgAskYesNo | MsgRed, 4) == 1;
 }
 
-void sayNotFound(EntryWindow& w) {
+void sayNotFound(EntryWindow& w, const char* word) {
   warnBeep();
-  snprintf(w.note, sizeof w.note, " Not found: %s ", w.searchText ? w.searchText : "");
+  snprintf(w.note, sizeof w.note, " Not found: %s ", word);
 }
 
 void showHit(EntryWindow& w) {
@@ -275,13 +275,15 @@ void findPrevious(EntryWindow& w) {
   if (findText(w.view, FindIgnoreCase | FindMark | FindBackward, w.searchText) > 0)
     showHit(w);
   else
-    sayNotFound(w);
+    sayNotFound(w, w.searchText);
 }
 
 // F7 where the reader is: a new text, searched from the cursor on, then in the entries after
 // this one and on from the first, and last in this entry before the cursor.
 KeyResult searchFromWindow(EntryWindow& w) {
   if (!promptText(searchText, " Search for ", 0, 64, 0) || !*searchText) return kKeepRunning;
+  char typed[sizeof searchText];
+  snprintf(typed, sizeof typed, "%s", searchText);  // as typed: the search upper-cases it
   w.searchText = searchText;
   if (findText(w.view, FindIgnoreCase | FindMark, searchText) > 0) {
     lastMatchIndex = w.index;
@@ -299,7 +301,7 @@ KeyResult searchFromWindow(EntryWindow& w) {
     showHit(w);
     return kKeepRunning;
   }
-  sayNotFound(w);
+  sayNotFound(w, typed);
   return kKeepRunning;
 }
 
