@@ -1,18 +1,22 @@
 # Install rules and the Debian package. Included from CMakeLists.txt once the targets exist.
 include(GNUInstallDirs)
 
-# The stub is a helper program, not a command: it goes in its own directory under libexec.
+# The viewers are helper programs, not commands: they go in their own directory under libexec,
+# one for each target machine.
 set(SELFDOC_STUB_DIR ${CMAKE_INSTALL_LIBEXECDIR}/selfdoc)
-# The tool finds an installed stub from its own directory, so the path between the two is fixed
-# here, from the install directories, and a moved tree still works. Full paths, in case one of
-# the directories was given as an absolute path.
-file(RELATIVE_PATH SELFDOC_STUB_FROM_TOOL ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_LIBEXECDIR}/selfdoc/selfdoc-stub)
+# The tool finds the installed viewers from its own directory, so the path between the two is
+# fixed here, from the install directories, and a moved tree still works. Full paths, in case
+# one of the directories was given as an absolute path.
+file(RELATIVE_PATH SELFDOC_VIEWERS_FROM_TOOL ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBEXECDIR}/selfdoc)
 set_property(SOURCE src/files/viewer_image.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             SELFDOC_STUB_FROM_TOOL="${SELFDOC_STUB_FROM_TOOL}")
+             SELFDOC_VIEWERS_FROM_TOOL="${SELFDOC_VIEWERS_FROM_TOOL}")
 
 install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS selfdoc-stub RUNTIME DESTINATION ${SELFDOC_STUB_DIR})
+install(PROGRAMS ${SELFDOC_VIEWER_PROGRAMS} DESTINATION ${SELFDOC_STUB_DIR})
+if(NOT SELFDOC_STATIC_VIEWER)
+  install(TARGETS selfdoc-viewer RUNTIME DESTINATION ${SELFDOC_STUB_DIR})
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/docs/selfdoc.1 ${PROJECT_BINARY_DIR}/docs/selfdoc-stub.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/format.md docs/architecture.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

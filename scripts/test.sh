@@ -3,6 +3,8 @@
 # the whole suite again built by Clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Both builds treat warnings as errors. The Clang build also has the fuzz programs, each of
 # which ctest runs over a fixed number of inputs (label fuzz; bench/fuzz.sh runs them long).
+# The release build also has the viewer's unit tests built for the other target machine, which
+# ctest runs under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -22,7 +24,7 @@ run_config() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=1
 }
 bash scripts/lint.sh || status=1
-run_config build g++ -DCMAKE_BUILD_TYPE=Release
+run_config build g++ -DCMAKE_BUILD_TYPE=Release -DSELFDOC_CROSS_TESTS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config build-sanitize clang++ -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON -DSELFDOC_BENCH=OFF \
     -DSELFDOC_FUZZ=ON

@@ -14,6 +14,7 @@
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "platform/machine.h"
+#include "platform/own_file.h"
 #include "platform/terminal.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -27,13 +28,7 @@ namespace {
 
 constexpr uint16_t kDefaultStatusAttribute = kGreyOnBlack;
 constexpr uint8_t kLightShade = 0xB0;
-constexpr const char* kOwnFile = "/proc/self/exe";
-
-// The file to read the document from: the running program's own file, or argv[0] where the
-// system does not offer it.
-const char* ownFilePath(const char* argv0) {
-  return access(kOwnFile, R_OK) == 0 ? kOwnFile : argv0;
-}
+constexpr size_t kLongestPath = 4096;
 
 // The screen needs a terminal on standard output that can place the cursor: a pipe, a file
 // and a dumb terminal get the document as plain text instead, as pagers give it.
@@ -172,6 +167,13 @@ int runViewer(const char* path, const char* switchArgument) {
 }
 
 int viewerMain(int argc, char** argv) {
-  const char* argv0 = argc > 0 ? argv[0] : nullptr;
-  return runViewer(ownFilePath(argv0), argc > 1 ? argv[1] : nullptr);
+  char ownFile[kLongestPath];
+  if (!findOwnFile(argc > 0 ? argv[0] : nullptr, ownFile, sizeof ownFile)) {
+    std::fputs(
+        "selfdoc: cannot find its own file to read the document from (without /proc, the path "
+        "it was started by or its name on PATH must lead to it)\n",
+        stderr);
+    return 1;
+  }
+  return runViewer(ownFile, argc > 1 ? argv[1] : nullptr);
 }

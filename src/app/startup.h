@@ -6,8 +6,9 @@
 // Overlay mode: draw over whatever the screen shows and leave it as it is at the end.
 extern bool overlayMode;
 
-// argv[0] (the file carrying the document when /proc/self/exe cannot be read) and the optional
-// switch in argv[1]. Returns the exit code, as runViewer.
+// Shows the document behind the program's own file (found with argv[0] when /proc/self/exe
+// cannot be read: findOwnFile) with the optional switch in argv[1]. Returns the exit code, as
+// runViewer, or 1 when the program cannot find its own file.
 int viewerMain(int argc, char** argv);
 
 // Shows the document in path with the switch argument (null: none), as the stub does for its own

@@ -121,6 +121,7 @@ DocumentLocation locateDocument(std::FILE* file) {
     if (end >= 0) {
       where.kind = ImageKind::Elf;
       where.base = end;
+      where.machine = static_cast<uint16_t>(start[18] | start[19] << 8);
     }
   } else if (got >= kSignatureText &&
              std::memcmp(start, kDocumentSignature.data(), kSignatureText) == 0) {

@@ -13,6 +13,7 @@ struct DocumentLocation {
   ImageKind kind = ImageKind::Unknown;
   int64_t base = 0;        // where the document begins (the end of the executable image)
   int64_t fileLength = 0;  // the whole file
+  uint16_t machine = 0;    // an ELF image's machine (62 x86-64, 183 arm64); 0 for other kinds
   // Bytes from base to the end of the file (negative when the image claims to be longer).
   int64_t behind() const { return fileLength - base; }
 };

@@ -1,6 +1,10 @@
 #include "export/html_page.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <cmath>
+#include <cstdio>
 
 #include "export/styled_text.h"
 
@@ -11,63 +15,203 @@ constexpr int kDeepestHeadingLevel = 6;
 constexpr size_t kMaxIdWords = 40;  // characters of a title kept in its section id
 constexpr std::string_view kNoTitle = "(no title)";
 
-// The page's fixed parts. The colours are the VGA text palette, foreground 0 to 15 and
-// background 0 to 7, so that a text looks as its window does.
+// The VGA text palette, so that a text looks as its window does.
+constexpr std::array<uint32_t, 16> kVgaColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
+constexpr int kBackgrounds = 8;  // attribute bit 7 blinks rather than brightening the background
+
+// The page's own colours around the windows: text, page, links and focus rings, the box's
+// border and hint, for a light and for a dark page.
+struct PageScheme {
+  std::string_view media;  // empty: the default
+  uint32_t text, page, link, dim;
+};
+constexpr PageScheme kSchemes[] = {
+    {"", 0x000000, 0xFFFFFF, 0x0000AA, 0x555555},
+    {"(prefers-color-scheme:dark)", 0xAAAAAA, 0x000000, 0x55FFFF, 0x888888}};
+
 constexpr std::string_view kStyle =
-    ":root{color-scheme:light dark}\n"
+    "[hidden]{display:none!important}\n"
     "body{margin:0 auto;max-width:54em;padding:0 1em 2em;font-family:system-ui,sans-serif;"
-    "line-height:1.4}\n"
+    "line-height:1.4;color:var(--text);background:var(--page)}\n"
+    "h1,h2,h3,h4,h5,h6,nav{overflow-wrap:anywhere}\n"
+    "a,a:visited{color:var(--link)}\n"
+    ":focus-visible{outline:.2em solid var(--link);outline-offset:.15em}\n"
     "h1.title{margin:0 0 1em;padding:.2em .5em;text-align:center;font-size:1.4em}\n"
     "pre.text{padding:.5em 1ch;overflow-x:auto;tab-size:4;-moz-tab-size:4;line-height:1.25;"
-    "font-family:ui-monospace,Consolas,monospace}\n"
+    "font-family:ui-monospace,Consolas,monospace;font-size:1em}\n"
     "nav ul{padding-left:1.5em}\n"
-    "#search{box-sizing:border-box;width:100%;padding:.3em;font-size:1em}\n"
-    ".f0{color:#000}.f1{color:#00a}.f2{color:#0a0}.f3{color:#0aa}\n"
-    ".f4{color:#a00}.f5{color:#a0a}.f6{color:#a50}.f7{color:#aaa}\n"
-    ".f8{color:#555}.f9{color:#55f}.f10{color:#5f5}.f11{color:#5ff}\n"
-    ".f12{color:#f55}.f13{color:#f5f}.f14{color:#ff5}.f15{color:#fff}\n"
-    ".b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}\n"
-    ".b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}\n";
+    "#search{box-sizing:border-box;width:100%;padding:.3em;font:inherit;color:var(--text);"
+    "background:var(--page);border:.1em solid var(--dim)}\n"
+    "#search::placeholder{color:var(--dim);opacity:1}\n"
+    "#search-status{margin:.3em 0;min-height:1.4em}\n";
 
-// Shows the search box (hidden for readers without scripts) and hides the entries that do not
-// hold its text, case and accents aside, and the menus left without an entry.
+// Makes the search box, which hides the topics that do not hold every word typed (case and
+// accents aside), the menu links of hidden sections and the menus left without a topic, and
+// tells how many topics are left. Enter goes to the first, Esc clears the box.
 constexpr std::string_view kScript =
     "(function () {\n"
-    "  var box = document.getElementById('search');\n"
+    "  var nav = document.querySelector('nav');\n"
+    "  var list = nav && nav.querySelector('ul');\n"
+    "  if (!list || !''.normalize) return;\n"
+    "  var all = function (root, selector) {\n"
+    "    return Array.prototype.slice.call(root.querySelectorAll(selector));\n"
+    "  };\n"
     "  var fold = function (s) {\n"
     "    return s.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase();\n"
     "  };\n"
-    "  var entries = Array.prototype.slice.call(document.querySelectorAll('section.entry'));\n"
-    "  var menus = Array.prototype.slice.call(document.querySelectorAll('section.menu'));\n"
+    "  var entries = all(document, 'section.entry');\n"
+    "  var menus = all(document, 'section.menu');\n"
     "  var texts = entries.map(function (e) { return fold(e.textContent); });\n"
-    "  box.hidden = false;\n"
-    "  box.addEventListener('input', function () {\n"
-    "    var q = fold(box.value.trim());\n"
-    "    entries.forEach(function (e, i) { e.hidden = q !== '' && texts[i].indexOf(q) < 0; });\n"
-    "    menus.forEach(function (m) {\n"
-    "      m.hidden = q !== '' && !m.querySelector('section.entry:not([hidden])');\n"
+    "  var links = all(list, 'li').map(function (item) {\n"
+    "    var id = item.firstElementChild.hash.slice(1);\n"
+    "    return { item: item, section: document.getElementById(id) };\n"
+    "  });\n"
+    "  var box = document.createElement('input');\n"
+    "  box.type = 'search';\n"
+    "  box.id = 'search';\n"
+    "  box.placeholder = 'Search the topics';\n"
+    "  box.setAttribute('aria-label', 'Search the topics');\n"
+    "  box.setAttribute('aria-describedby', 'search-status');\n"
+    "  var status = document.createElement('p');\n"
+    "  status.id = 'search-status';\n"
+    "  status.setAttribute('role', 'status');\n"
+    "  nav.insertBefore(box, list);\n"
+    "  nav.insertBefore(status, list);\n"
+    "  var first = null;\n"
+    "  var update = function () {\n"
+    "    var words = box.value.split(/\\s+/).filter(function (w) { return w !== ''; });\n"
+    "    var folded = words.map(fold);\n"
+    "    var shown = 0;\n"
+    "    first = null;\n"
+    "    entries.forEach(function (e, i) {\n"
+    "      e.hidden = !folded.every(function (w) { return texts[i].indexOf(w) >= 0; });\n"
+    "      if (e.hidden) return;\n"
+    "      shown++;\n"
+    "      first = first || e;\n"
     "    });\n"
+    "    menus.forEach(function (m) {\n"
+    "      m.hidden = words.length > 0 && !m.querySelector('section.entry:not([hidden])');\n"
+    "    });\n"
+    "    links.forEach(function (l) { l.item.hidden = !l.section || l.section.hidden; });\n"
+    "    var quoted = words.map(function (w) { return '\\u201c' + w + '\\u201d'; }).join(', ');\n"
+    "    status.textContent = words.length === 0 ? ''\n"
+    "      : shown > 0 ? shown + (shown === 1 ? ' topic' : ' topics')\n"
+    "      : 'No topic contains ' + (words.length > 1 ? 'all of ' : '') + quoted + '.';\n"
+    "  };\n"
+    "  box.addEventListener('input', update);\n"
+    "  box.addEventListener('keydown', function (event) {\n"
+    "    if (event.key === 'Enter' && first) {\n"
+    "      event.preventDefault();\n"
+    "      var heading = first.firstElementChild;\n"
+    "      heading.tabIndex = -1;\n"
+    "      location.hash = first.id;\n"
+    "      heading.focus();\n"
+    "    } else if (event.key === 'Escape' && box.value !== '') {\n"
+    "      event.preventDefault();\n"
+    "      box.value = '';\n"
+    "      update();\n"
+    "    }\n"
     "  });\n"
     "})();\n";
+
+std::string cssColour(uint32_t rgb) {
+  std::array<char, 8> hex{};
+  std::snprintf(hex.data(), hex.size(), "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return hex.data();
+}
+
+std::string pageStyle() {
+  std::string style = ":root{color-scheme:light dark}\n";
+  for (const PageScheme& s : kSchemes) {
+    std::string colours = ":root{--text:" + cssColour(s.text) + ";--page:" + cssColour(s.page) +
+                          ";--link:" + cssColour(s.link) + ";--dim:" + cssColour(s.dim) + "}";
+    style += s.media.empty() ? colours : "@media " + std::string(s.media) + "{" + colours + "}";
+    style += '\n';
+  }
+  style += kStyle;
+  for (size_t n = 0; n < kVgaColours.size(); ++n)
+    style += ".f" + std::to_string(n) + "{color:" + cssColour(kVgaColours[n]) + "}\n";
+  for (size_t n = 0; n < kBackgrounds; ++n)
+    style += ".b" + std::to_string(n) + "{background:" + cssColour(kVgaColours[n]) + "}\n";
+  return style;
+}
+
+int foregroundOf(uint8_t attribute) {
+  return attribute & 0x0F;
+}
+int backgroundOf(uint8_t attribute) {
+  return (attribute >> 4) & 0x07;
+}
+
+// The text colours on the page that read poorly: each pair once, the first with its place.
+struct ShortContrast {
+  std::bitset<0x80> seen;
+  size_t count = 0;
+  std::string first;
+
+  void check(uint8_t attribute, std::string_view text, std::string_view place) {
+    if (text.find_first_not_of(" \t") == std::string_view::npos) return;  // nothing to read
+    // The colours, less blink.
+    size_t pair = attribute & 0x7F;
+    if (seen[pair]) return;
+    seen[pair] = true;
+    int fg = foregroundOf(attribute), bg = backgroundOf(attribute);
+    double ratio = contrastRatio(kVgaColours[fg], kVgaColours[bg]);
+    if (ratio >= kBodyTextContrast) return;
+    if (count++ > 0) return;
+    std::array<char, 16> shown{};  // rounded down, so that a pair just short never shows 4.5
+    std::snprintf(shown.data(), shown.size(), "%.1f", std::floor(ratio * 10) / 10);
+    first = std::string(place) + ": " + std::string(kColourNames[fg]) + " on " +
+            std::string(kColourNames[bg]) + " has a contrast of " + shown.data() +
+            ":1, under the 4.5:1 that body text needs; the page keeps the document's colours";
+  }
+};
 
 struct Page {
   std::string out;
   std::vector<std::string> ids;  // of the items, in walk order
+  ShortContrast contrast;
 };
 
 std::string colourClasses(uint8_t attribute) {
-  return "f" + std::to_string(attribute & 0x0F) + " b" + std::to_string((attribute >> 4) & 0x07);
+  return "f" + std::to_string(foregroundOf(attribute)) + " b" +
+         std::to_string(backgroundOf(attribute));
 }
 
 // The classes of a run in attribute a inside text shown in start; empty when it looks the same.
 std::string differingClasses(uint8_t a, uint8_t start) {
   std::string classes;
-  if ((a & 0x0F) != (start & 0x0F)) classes = "f" + std::to_string(a & 0x0F);
-  if ((a & 0x70) != (start & 0x70)) {
+  if (foregroundOf(a) != foregroundOf(start)) classes = "f" + std::to_string(foregroundOf(a));
+  if (backgroundOf(a) != backgroundOf(start)) {
     if (!classes.empty()) classes += ' ';
-    classes += "b" + std::to_string((a >> 4) & 0x07);
+    classes += "b" + std::to_string(backgroundOf(a));
   }
   return classes;
+}
+
+// appendStyledHtml, telling contrast (when given) of every run's colours.
+void putStyled(std::string& out, std::string_view text, uint8_t start, ShortContrast* contrast,
+               std::string_view place) {
+  for (std::string_view line : textLines(text)) {
+    for (const StyledRun& run : styleLine(line, start)) {
+      if (contrast) contrast->check(run.attribute, run.text, place);
+      std::string classes = differingClasses(run.attribute, start);
+      if (classes.empty()) {
+        appendHtmlEscaped(out, run.text);
+        continue;
+      }
+      out += "<span class=\"" + classes + "\">";
+      appendHtmlEscaped(out, run.text);
+      out += "</span>";
+    }
+    out += '\n';
+  }
 }
 
 std::string titleText(std::string_view title) {
@@ -116,31 +260,46 @@ void putNavigation(Page& page, const std::vector<OutlineItem>& items, size_t& in
   page.out += "</ul>\n";
 }
 
-void putText(std::string& out, std::string_view text, uint8_t textAttribute) {
+void putText(Page& page, std::string_view text, uint8_t textAttribute, std::string_view place) {
   if (textLines(text).empty()) return;
   uint8_t start = startAttribute(textAttribute);
   // The line feed after <pre> is dropped by every parser, so a first empty line survives.
-  out += "<pre class=\"text " + colourClasses(start) + "\">\n";
-  appendStyledHtml(out, text, start);
-  out += "</pre>\n";
+  page.out += "<pre class=\"text " + colourClasses(start) + "\">\n";
+  putStyled(page.out, text, start, &page.contrast, place);
+  page.out += "</pre>\n";
 }
 
 void putSections(Page& page, const std::vector<OutlineItem>& items, size_t& index, int level) {
   std::string h = "h" + std::to_string(std::min(level, kDeepestHeadingLevel));
   for (const OutlineItem& item : items) {
+    std::string title = titleText(item.title);
     page.out += "<section class=\"" + std::string(item.submenu ? "menu" : "entry") + "\" id=\"" +
                 page.ids[index++] + "\">\n<" + h + ">";
-    appendHtmlEscaped(page.out, titleText(item.title));
+    appendHtmlEscaped(page.out, title);
     page.out += "</" + h + ">\n";
     if (item.submenu)
       putSections(page, item.items, index, level + 1);
     else
-      putText(page.out, item.text, item.textAttribute);
+      putText(page, item.text, item.textAttribute, "topic \"" + title + "\"");
     page.out += "</section>\n";
   }
 }
 
+double luminance(uint32_t rgb) {
+  auto channel = [rgb](int shift) {
+    double c = ((rgb >> shift) & 0xFF) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
 }  // namespace
+
+double contrastRatio(uint32_t a, uint32_t b) {
+  double la = luminance(a);
+  double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void appendHtmlEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -167,47 +326,33 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
 }
 
 void appendStyledHtml(std::string& out, std::string_view text, uint8_t start) {
-  for (std::string_view line : textLines(text)) {
-    for (const StyledRun& run : styleLine(line, start)) {
-      std::string classes = differingClasses(run.attribute, start);
-      if (classes.empty()) {
-        appendHtmlEscaped(out, run.text);
-        continue;
-      }
-      out += "<span class=\"" + classes + "\">";
-      appendHtmlEscaped(out, run.text);
-      out += "</span>";
-    }
-    out += '\n';
-  }
+  putStyled(out, text, start, nullptr, {});
 }
 
-std::string htmlPage(const Outline& outline) {
+std::string htmlPage(const Outline& outline, std::string_view file, Diagnostics& warnings) {
   Page page;
   assignIds(page, outline.items);
   std::string& out = page.out;
   std::string title = titleText(outline.title);
   uint8_t titleColour = outline.titleAttribute ? outline.titleAttribute : kDefaultTitleRowAttribute;
+  page.contrast.check(titleColour, title, "the title row");
 
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   appendHtmlEscaped(out, title);
   out += "</title>\n<style>\n";
-  out += kStyle;
+  out += pageStyle();
   out += "</style>\n</head>\n<body>\n<header>\n<h1 class=\"title " + colourClasses(titleColour) +
          "\">";
   appendHtmlEscaped(out, title);
   out += "</h1>\n</header>\n<main>\n";
   if (!textLines(outline.intro).empty()) {
     out += "<section class=\"intro\" id=\"intro\">\n";
-    putText(out, outline.intro, outline.introAttribute);
+    putText(page, outline.intro, outline.introAttribute, "the intro");
     out += "</section>\n";
   }
   if (!outline.items.empty()) {
     out += "<nav aria-label=\"Topics\">\n<h2>Topics</h2>\n";
-    out +=
-        "<input type=\"search\" id=\"search\" aria-label=\"Search the topics\" "
-        "placeholder=\"Search\" hidden>\n";
     size_t index = 0;
     putNavigation(page, outline.items, index);
     out += "</nav>\n";
@@ -221,5 +366,12 @@ std::string htmlPage(const Outline& outline) {
     out += "</script>\n";
   }
   out += "</body>\n</html>\n";
+  if (page.contrast.count > 0) {
+    std::string message = page.contrast.first;
+    if (size_t more = page.contrast.count - 1; more > 0)
+      message += " (" + formatCount(more) + " more " + (more == 1 ? "pair" : "pairs") +
+                 " of colours fall" + (more == 1 ? "s" : "") + " short)";
+    warnings.push_back({Severity::Warning, std::string(file), 0, 0, std::move(message)});
+  }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "files/viewer_image.h"
+
 namespace {
 
 struct FileCloser {
@@ -43,12 +45,12 @@ void readRecords(std::FILE* file, const std::string& path, LoadedDocument& loade
 
 }  // namespace
 
-const char* imageKindName(ImageKind kind) {
-  switch (kind) {
+std::string imageKindName(const DocumentLocation& where) {
+  switch (where.kind) {
     case ImageKind::Dos:
       return "DOS image";
     case ImageKind::Elf:
-      return "ELF image";
+      return "ELF image for " + machineName(where.machine);
     case ImageKind::BareDocument:
       return "bare document";
     case ImageKind::Unknown:

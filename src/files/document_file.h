@@ -20,5 +20,6 @@ inline constexpr std::string_view kNoDocumentInFile = "no selfdoc document in th
 // warnings; no file or no document in it throws ToolError.
 LoadedDocument loadDocumentFile(const std::string& path, Diagnostics& warnings);
 
-// The name of the image kind: "ELF image", "DOS image", "bare document".
-const char* imageKindName(ImageKind kind);
+// What the document lies behind: "ELF image for x86_64" (the image's machine), "DOS image",
+// "bare document".
+std::string imageKindName(const DocumentLocation& where);

@@ -1,5 +1,6 @@
 #include "files/viewer_image.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -93,14 +94,44 @@ std::optional<std::string> readViewerImage(const std::string& path) {
   return image;
 }
 
-std::string stubBesideProgram(const char* argv0) {
+const ViewerTarget* findTarget(std::string_view name) {
+  for (const ViewerTarget& target : kViewerTargets)
+    if (target.name == name) return &target;
+  return nullptr;
+}
+
+std::string targetNames() {
+  std::string names;
+  for (const ViewerTarget& target : kViewerTargets)
+    names += (names.empty() ? "" : ", ") + std::string(target.name);
+  return names;
+}
+
+const ViewerTarget* machineTarget() {
+  struct utsname system;
+  return uname(&system) == 0 ? findTarget(system.machine) : nullptr;
+}
+
+std::string machineName(uint16_t machine) {
+  for (const ViewerTarget& target : kViewerTargets)
+    if (target.machine == machine) return std::string(target.name);
+  return "machine " + std::to_string(machine);
+}
+
+uint16_t elfMachine(std::string_view image) {
+  std::optional<uint64_t> machine = ImageBytes{image}.number(18, 2);
+  return machine ? static_cast<uint16_t>(*machine) : 0;
+}
+
+std::string stubBesideProgram(const char* argv0, std::string_view target) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string program = n > 0 ? std::string(self, static_cast<size_t>(n)) : (argv0 ? argv0 : "");
-  // The build tree has the stub beside the tool; an installed tree has it in the helper
+  // The build tree has the viewers beside the tool; an installed tree has them in the helper
   // directory, found from the tool's own directory so that the tree can be moved. The relative
   // path comes from the install directories the build was configured with.
-  std::string beside = directoryOf(program) + "/selfdoc-stub";
+  std::string name = "/selfdoc-stub-" + std::string(target);
+  std::string beside = directoryOf(program) + name;
   if (access(beside.c_str(), F_OK) == 0) return beside;
-  return directoryOf(program) + "/" SELFDOC_STUB_FROM_TOOL;
+  return directoryOf(program) + "/" SELFDOC_VIEWERS_FROM_TOOL + name;
 }

@@ -63,8 +63,8 @@ constexpr const char* kMainHelp =
     "selfdoc COMMAND --help shows the options of a command; selfdoc --version the version.\n";
 
 constexpr const char* kBuildHelp =
-    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--stub PATH] [--from FORMAT]\n"
-    "                     [--width N] [--transliterate | --strict]\n"
+    "usage: selfdoc build SOURCE -o OUT [--doc-only] [--target TARGET] [--stub PATH]\n"
+    "                     [--from FORMAT] [--width N] [--transliterate | --strict]\n"
     "\n"
     "Compiles the UTF-8 source SOURCE (see docs/format.md) and writes OUT, the viewer followed\n"
     "by the compiled document, with mode 0755. Run OUT to read the document. A SOURCE named\n"
@@ -73,8 +73,11 @@ constexpr const char* kBuildHelp =
     "  -o OUT       the file to write: replaced only once complete (through a symbolic link,\n"
     "               the link's target); a device or FIFO is written into; never SOURCE\n"
     "  --doc-only   write the bare compiled document instead (view it with selfdoc view)\n"
-    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it\n"
-    "               (default: selfdoc-stub beside selfdoc)\n"
+    "  --target TARGET\n"
+    "               the machine the document is to run on, any Linux of it: x86_64 or aarch64\n"
+    "               (64-bit ARM); default: this machine, as uname -m names it\n"
+    "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it, for any\n"
+    "               target (default: the one for the target that comes with selfdoc)\n"
     "  --transliterate\n"
     "               give characters code page 437 lacks their nearest form (A for an accented\n"
     "               A, EUR for the euro sign), with a warning, instead of an error (always so\n"
@@ -115,7 +118,8 @@ constexpr const char* kExportHelp =
     "  --text      plain UTF-8 text, the same text the document itself writes when its output\n"
     "              is not a terminal; colour and highlight marks are left out\n"
     "  --html      one self-contained HTML page: the menus as links, each topic in its\n"
-    "              window's colours, a search box (the page reads without scripts too)\n"
+    "              window's colours (a warning when they read poorly), a search box that\n"
+    "              filters the topics and the menus (the page reads without scripts too)\n"
     "  --markdown  Markdown: a heading per topic and menu, the texts as code blocks\n"
     "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
     "              standard output)\n";
@@ -127,6 +131,7 @@ struct Arguments {
   const char* argv0 = nullptr;  // where the tool itself lies, for the stub beside it
   std::string output;
   std::string stub;
+  std::string target;
   bool docOnly = false;
   bool transliterate = false;
   bool strict = false;
@@ -195,6 +200,11 @@ void takeOutput(Arguments& args, const std::string& value) {
 void takeStub(Arguments& args, const std::string& value) {
   args.stub = value;
 }
+void takeTarget(Arguments& args, const std::string& value) {
+  if (!findTarget(value))
+    throw UsageError("unknown target " + value + " (the targets: " + targetNames() + ")");
+  args.target = value;
+}
 void takeDocOnly(Arguments& args, const std::string&) {
   args.docOnly = true;
 }
@@ -230,6 +240,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"-o", "--output", true, takeOutput},
     {"--stub", {}, true, takeStub},
+    {"--target", {}, true, takeTarget},
     {"--doc-only", {}, false, takeDocOnly},
     {"--transliterate", {}, false, takeTransliterate},
     {"--strict", {}, false, takeStrict},
@@ -285,11 +296,24 @@ void refuseOverwriting(const std::string& output, std::string_view role, const s
     throw UsageError(output, "is the same file as the " + std::string(role) + " " + input);
 }
 
-// The viewer image at path, for the front of a program.
-std::string viewerStub(const std::string& path) {
+// The viewer image at path, for the front of a program; for the target named, when one is.
+std::string viewerStub(const std::string& path, const std::string& target) {
   std::optional<std::string> image = readViewerImage(path);
   if (!image) throw UsageError(path, std::string(kNotAViewer));
+  std::string machine = machineName(elfMachine(*image));
+  if (!target.empty() && machine != target)
+    throw UsageError(path, "is the viewer for " + machine + ", not for " + target);
   return std::move(*image);
+}
+
+// The viewer's path: --stub, else the one for --target or for this machine.
+std::string stubPathFor(const Arguments& args) {
+  if (!args.stub.empty()) return args.stub;
+  if (!args.target.empty()) return stubBesideProgram(args.argv0, args.target);
+  const ViewerTarget* machine = machineTarget();
+  if (!machine)
+    throw UsageError("this machine has no selfdoc viewer: give --target " + targetNames());
+  return stubBesideProgram(args.argv0, machine->name);
 }
 
 // The one place the front end is chosen: --from, else the source's extension.
@@ -320,7 +344,7 @@ struct BuildOutput {
 
   BuildOutput(const Arguments& args, const std::string& stubPath) {
     try {
-      if (!args.docOnly) stub = viewerStub(stubPath);
+      if (!args.docOnly) stub = viewerStub(stubPath, args.target);
       file.emplace(args.output, args.docOnly ? kDataMode : kProgramMode);
     } catch (const ToolError&) {
       fault = std::current_exception();
@@ -338,7 +362,7 @@ int build(const Arguments& args) {
   if (args.positional.size() != 1) throw UsageError("build takes one SOURCE");
   if (args.output.empty()) throw UsageError("build needs -o OUT");
   const std::string& path = args.positional[0];
-  std::string stubPath = args.stub.empty() ? stubBesideProgram(args.argv0) : args.stub;
+  std::string stubPath = args.docOnly ? std::string() : stubPathFor(args);
   refuseOverwriting(args.output, "source", path);
   if (!args.docOnly) refuseOverwriting(args.output, "stub", stubPath);
   if (markdownInput(path, args)) {
@@ -392,7 +416,7 @@ LoadedDocument loadForTool(std::string_view command, const Arguments& args) {
 int dump(const Arguments& args) {
   LoadedDocument loaded = loadForTool("dump", args);
   std::printf("%s: %s, document at offset %lld, %lld bytes behind it\n\n",
-              args.positional[0].c_str(), imageKindName(loaded.where.kind),
+              args.positional[0].c_str(), imageKindName(loaded.where).c_str(),
               static_cast<long long>(loaded.where.base),
               static_cast<long long>(loaded.where.behind()));
   std::fputs(dumpDocument(loaded.document).c_str(), stdout);
@@ -472,7 +496,8 @@ int exportDocument(const Arguments& args) {
   if (args.form == ExportForm::Text)
     writePlainText({appendToString, &text});
   else if (args.form == ExportForm::Html)
-    text = htmlPage(readOutline());
+    text = reportingWarnings(
+        [&](Diagnostics& warnings) { return htmlPage(readOutline(), path, warnings); });
   else
     text = markdownText(readOutline());
   closeDocument();
@@ -485,8 +510,8 @@ int exportDocument(const Arguments& args) {
   return 0;
 }
 
-constexpr std::string_view kBuildOptions[] = {"-o",      "--doc-only",      "--stub",  "--from",
-                                              "--width", "--transliterate", "--strict"};
+constexpr std::string_view kBuildOptions[] = {
+    "-o", "--doc-only", "--stub", "--target", "--from", "--width", "--transliterate", "--strict"};
 constexpr std::string_view kExtractOptions[] = {"-o"};
 constexpr std::string_view kExportOptions[] = {"-o", "--text", "--html", "--markdown"};
 

@@ -247,7 +247,8 @@ TEST_F(DisplayMarks, ATitleIsOneLineInEveryReader) {
     outline.items = {{c.title, "x", 0, false, {}}};
     EXPECT_TRUE(markdownText(outline).ends_with("\n## " + c.shown + "\n\n```text\nx\n```\n"))
         << markdownText(outline);
-    EXPECT_NE(htmlPage(outline).find("<h2>" + c.shown + "</h2>"), std::string::npos);
+    Diagnostics warnings;
+    EXPECT_NE(htmlPage(outline, "t", warnings).find("<h2>" + c.shown + "</h2>"), std::string::npos);
   }
 }
 

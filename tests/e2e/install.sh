@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The installed tree and the Debian package on their own: install into a staging directory,
-# move the tree elsewhere, and build and open the guide with nothing but that tree on the path
-# (the tool must find the installed stub from its own place); then make the package, check its
-# metadata and file list, unpack it and build with the unpacked tool.
+# move the tree elsewhere, and build the guide for every target and open it with nothing but
+# that tree on the path (the tool must find the installed viewers from its own place); then make
+# the package, check its metadata and file list, unpack it and build with the unpacked tool.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
 
+targets=(x86_64 aarch64)
 # The layout the install rules give under the /usr prefix the package uses.
-wanted=(usr/bin/selfdoc usr/libexec/selfdoc/selfdoc-stub usr/share/man/man1/selfdoc.1
+wanted=(usr/bin/selfdoc "${targets[@]/#/usr/libexec/selfdoc/selfdoc-stub-}" usr/share/man/man1/selfdoc.1
         usr/share/man/man1/selfdoc-stub.1 usr/share/doc/selfdoc/format.md
         usr/share/doc/selfdoc/architecture.md usr/share/doc/selfdoc/README.md
         usr/share/doc/selfdoc/copyright usr/share/doc/selfdoc/examples/guide.sdoc)
@@ -16,7 +17,7 @@ wanted=(usr/bin/selfdoc usr/libexec/selfdoc/selfdoc-stub usr/share/man/man1/self
 DESTDIR="$work/stage" cmake --install "$bin" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "cmake --install failed"; exit 1; }
 for f in "${wanted[@]}"; do [[ -f $work/stage/$f ]] || fail "not installed: $f"; done
-[[ -e $work/stage/usr/bin/selfdoc-stub ]] && fail "the stub is installed beside the tool"
+compgen -G "$work/stage/usr/bin/selfdoc-stub*" >/dev/null && fail "a viewer is installed beside the tool"
 grep -q '@PROJECT_VERSION@' "$work/stage/usr/share/man/man1/selfdoc.1" &&
   fail "the installed man page is the unfilled template"
 
@@ -28,15 +29,25 @@ cd "$work/run" || exit 1
 path_only="$tree/bin:/usr/bin:/bin"
 
 # builds_with TOOL_TREE: selfdoc from TOOL_TREE, found on the path, builds the installed guide
-# in front of the stub of that tree, and reads it back.
+# for each target in front of that tree's viewer for it, and reads it back; without --target it
+# builds for this machine.
 builds_with() {
-  local root=$1 stub=$1/libexec/selfdoc/selfdoc-stub
-  env PATH="$root/bin:/usr/bin:/bin" selfdoc build "$root/share/doc/selfdoc/examples/guide.sdoc" \
-    -o guide 2>"$work/err" || { fail "$root: build failed: $(cat "$work/err")"; return; }
-  cmp -s -n "$(stat -c %s "$stub")" "$stub" guide || fail "$root: the output lacks the stub"
-  env PATH="$root/bin:/usr/bin:/bin" selfdoc dump guide >"$work/dump" 2>&1 ||
-    fail "$root: dump failed: $(cat "$work/dump")"
-  grep -q 'selfdoc · the User Guide' "$work/dump" || fail "$root: dump lacks the title"
+  local root=$1 target stub
+  tree_selfdoc() { env PATH="$root/bin:/usr/bin:/bin" selfdoc "$@"; }
+  for target in "${targets[@]}"; do
+    stub=$root/libexec/selfdoc/selfdoc-stub-$target
+    tree_selfdoc build --target "$target" "$root/share/doc/selfdoc/examples/guide.sdoc" \
+      -o "guide-$target" 2>"$work/err" || { fail "$root: build failed: $(cat "$work/err")"; return; }
+    cmp -s -n "$(stat -c %s "$stub")" "$stub" "guide-$target" ||
+      fail "$root: the $target output lacks the viewer"
+    tree_selfdoc dump "guide-$target" >"$work/dump" 2>&1 ||
+      fail "$root: dump failed: $(cat "$work/dump")"
+    grep -q "ELF image for $target" "$work/dump" || fail "$root: dump names no $target image"
+    grep -q 'selfdoc · the User Guide' "$work/dump" || fail "$root: dump lacks the title"
+  done
+  tree_selfdoc build "$root/share/doc/selfdoc/examples/guide.sdoc" -o guide 2>"$work/err" ||
+    { fail "$root: build failed: $(cat "$work/err")"; return; }
+  cmp -s guide "guide-$(uname -m)" || fail "$root: the default build is not for this machine"
 }
 builds_with "$tree"
 
@@ -61,7 +72,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 dpkg-deb -x "$deb" "$work/unpacked"
 grep -q '^License: MIT$' "$work/unpacked/usr/share/doc/selfdoc/copyright" ||
   fail "the copyright file names no licence"
-for program in usr/bin/selfdoc usr/libexec/selfdoc/selfdoc-stub; do
+for program in usr/bin/selfdoc "${targets[@]/#/usr/libexec/selfdoc/selfdoc-stub-}"; do
   file "$work/unpacked/$program" | grep -q ', stripped' || fail "not stripped: $program"
 done
 builds_with "$work/unpacked/usr"

@@ -7,6 +7,13 @@
 
 namespace {
 
+std::string pageOf(const Outline& outline) {
+  Diagnostics warnings;
+  std::string page = htmlPage(outline, "doc", warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+  return page;
+}
+
 size_t countOf(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -74,7 +81,7 @@ Outline smallOutline() {
 }
 
 TEST(HtmlPage, NavigationNestsTheMenusAndLinksEverySection) {
-  std::string page = htmlPage(smallOutline());
+  std::string page = pageOf(smallOutline());
   EXPECT_NE(page.find("<title>Café &amp; co</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1 class=\"title f14 b1\">Café &amp; co</h1>"), std::string::npos);
   EXPECT_NE(page.find("<ul>\n<li><a href=\"#t1-first\">First</a></li>\n"
@@ -104,7 +111,7 @@ TEST(HtmlPage, EntryTextAndTitlesCannotInjectMarkup) {
                     0,
                     false,
                     {}}};
-  std::string page = htmlPage(outline);
+  std::string page = pageOf(outline);
   EXPECT_EQ(countOf(page, "<script"), 1U);  // the page's own
   EXPECT_EQ(countOf(page, "</title>"), 1U);
   EXPECT_EQ(countOf(page, "</pre>"), 1U);
@@ -123,15 +130,94 @@ TEST(HtmlPage, EntryTextAndTitlesCannotInjectMarkup) {
 }
 
 TEST(HtmlPage, EverythingReadsWithoutTheScript) {
-  std::string page = htmlPage(smallOutline());
-  // The search box only appears when the script shows it; the texts are in the page itself.
-  EXPECT_NE(page.find("<input type=\"search\" id=\"search\" aria-label=\"Search the topics\" "
-                      "placeholder=\"Search\" hidden>"),
-            std::string::npos);
+  std::string page = pageOf(smallOutline());
+  // The script makes the search box, so a browser without scripts shows no dead field; the
+  // texts are in the page itself.
+  EXPECT_EQ(page.find("<input"), std::string::npos);
   for (const char* text : {"\none\n", "\nin\n", "\nend\n"})
     EXPECT_NE(page.find(text), std::string::npos);
+  EXPECT_NE(page.find("createElement('input')"), std::string::npos);
   EXPECT_NE(page.find("normalize('NFD')"), std::string::npos);
   EXPECT_LT(page.find("</main>"), page.find("<script>"));
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
+}
+
+TEST(HtmlPage, ContrastAsWcagReckonsIt) {
+  const struct {
+    uint32_t a, b;
+    double ratio;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, 21.0}, {0xFFFFFF, 0x000000, 21.0}, {0x777777, 0x777777, 1.0},
+      {0xAAAAAA, 0x0000AA, 5.71},  // the entry window: light grey on blue
+      {0x767676, 0xFFFFFF, 4.54},  // the darkest grey that passes on white
+      {0x5555FF, 0xAAAAAA, 2.19},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(contrastRatio(c.a, c.b), c.ratio, 0.01) << c.ratio;
+}
+
+// Every colour pair the page's own style gives text: the page's text, links (also the focus
+// rings) and the box's hint, on the light page and on the dark one.
+TEST(HtmlPage, ThePagesOwnColoursReadWell) {
+  std::string page = pageOf(smallOutline());
+  std::regex scheme("--text:#(\\w{6});--page:#(\\w{6});--link:#(\\w{6});--dim:#(\\w{6})");
+  size_t schemes = 0;
+  for (std::sregex_iterator it(page.begin(), page.end(), scheme), end; it != end; ++it, ++schemes) {
+    auto colour = [&](int n) { return static_cast<uint32_t>(std::stoul((*it)[n], nullptr, 16)); };
+    for (int n : {1, 3, 4})
+      EXPECT_GE(contrastRatio(colour(n), colour(2)), kBodyTextContrast) << (*it)[0] << " " << n;
+  }
+  EXPECT_EQ(schemes, 2U);  // light and dark
+  EXPECT_NE(page.find("@media (prefers-color-scheme:dark){:root{--text:"), std::string::npos);
+}
+
+TEST(HtmlPage, DefaultColoursReadWellAndAChosenPairIsKeptWithOneWarning) {
+  // The window's text, its highlight and its swapped colours, and the title row: no warning.
+  Outline plain;
+  plain.title = "Plain";
+  plain.items = {{"One", "grey \x01white\x01 \x02swapped\x02\n", 0, false, {}},
+                 {"Spaces",
+                  "\x03"
+                  "A    \x03"
+                  "@blue on blue, but only spaces\n",
+                  0,
+                  false,
+                  {}}};
+  pageOf(plain);
+
+  Outline chosen = plain;
+  chosen.titleAttribute = 0x1E;
+  chosen.items.push_back({"Faint", "light blue on grey\n", 0x79, false, {}});
+  chosen.items.push_back({"Marks",
+                          "\x01\x02"
+                          "also faint\x02\x01 \x03"
+                          "Ahidden\n",
+                          0,
+                          false,
+                          {}});
+  chosen.items.push_back({"Red", "yellow on red\n", 0x4E, false, {}});
+  Diagnostics warnings;
+  std::string page = htmlPage(chosen, "doc", warnings);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_EQ(warnings[0].severity, Severity::Warning);
+  EXPECT_EQ(
+      formatDiagnostic(warnings[0]),
+      "doc: warning: topic \"Faint\": light blue on light grey has a contrast of 2.1:1, under the "
+      "4.5:1 that body text needs; the page keeps the document's colours (1 more pair of "
+      "colours falls short)");
+  EXPECT_NE(page.find("<pre class=\"text f9 b7\">\nlight blue on grey\n"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f9 b7\">also faint</span> <span class=\"f1\">hidden</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<pre class=\"text f14 b4\">"), std::string::npos);
+
+  Outline title;
+  title.title = "Dim title";
+  title.titleAttribute = 0x78;
+  warnings.clear();
+  htmlPage(title, "doc", warnings);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_TRUE(warnings[0].message.starts_with("the title row: dark grey on light grey"))
+      << warnings[0].message;
 }
 
 }  // namespace

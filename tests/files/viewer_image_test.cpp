@@ -33,4 +33,21 @@ TEST(ViewerImage, OnlyAViewerIsAStubAndItsDocumentIsLeftOut) {
     EXPECT_FALSE(readViewerImage(other)) << other;
 }
 
+TEST(ViewerImage, TargetsGoByTheMachineNamesAndTheirElfNumbers) {
+  for (const char* name : {"x86_64", "aarch64"}) {
+    const ViewerTarget* target = findTarget(name);
+    ASSERT_NE(target, nullptr) << name;
+    EXPECT_EQ(machineName(target->machine), name);
+  }
+  for (const char* other : {"arm64", "amd64", "X86_64", ""}) EXPECT_EQ(findTarget(other), nullptr);
+  EXPECT_EQ(machineName(40), "machine 40");
+  // This machine's viewer says in its header which machine it is for.
+  const ViewerTarget* here = machineTarget();
+  ASSERT_NE(here, nullptr);
+  EXPECT_EQ(elfMachine(readWholeFile(SELFDOC_BINARY_DIR "/selfdoc-stub")), here->machine);
+  EXPECT_EQ(elfMachine("\x7f"
+                       "ELF"),
+            0);
+}
+
 }  // namespace
