@@ -13,6 +13,7 @@
 
 #include "compiler/charset.h"
 #include "doc/format.h"
+#include "markdown/anchors.h"
 #include "markdown/entities.h"
 #include "markdown/selfdoc_comment.h"
 #include "markdown/table.h"
@@ -51,6 +52,7 @@ struct OpenSpan {
   bool shown = false;
   std::string href;  // a shown link's destination, entities decoded
   std::string text;  // a shown link's text as written
+  size_t start = 0;  // a shown link's first glyph after its "["
 };
 
 class Converter {
@@ -128,6 +130,7 @@ class Converter {
   }
 
   void addText(std::string_view text, int origin, bool contiguous, bool verbatim);
+  void nameTopic(const OpenSpan& link);
   void addMark(int origin) { inline_.push_back({GlyphKind::Mark, kHighlight, origin, 0}); }
 
   Section& section() { return sections_.back(); }
@@ -169,6 +172,7 @@ class Converter {
   Piece statusOptions_;
   bool hasStatus_ = false;
   std::vector<Section> sections_;
+  TopicHeadings topics_;
 
   Glyphs inline_;
   bool inTitle_ = false;     // in a heading that names the document or an entry
@@ -289,6 +293,7 @@ void Converter::enterSpan(MD_SPANTYPE type, void* detail) {
       const MD_ATTRIBUTE& href = static_cast<const MD_SPAN_A_DETAIL*>(detail)->href;
       span.href = attributeText(href, inInput(href.text, href.size));
       inline_.push_back({GlyphKind::Char, "[", last_, 1});
+      span.start = inline_.size();
       break;
     }
     case MD_SPAN_IMG:
@@ -319,6 +324,7 @@ void Converter::leaveSpan(MD_SPANTYPE type) {
       if (--emphasis_ == 0) addMark(last_);
       break;
     case MD_SPAN_A: {
+      nameTopic(span);
       inline_.push_back({GlyphKind::Char, "]", last_, 1});
       // The address follows unless the text says it already or it points into the page.
       const std::string& href = span.href;
@@ -333,6 +339,27 @@ void Converter::leaveSpan(MD_SPANTYPE type) {
       break;
     default:
       break;
+  }
+}
+
+// A link to a topic's heading, by its anchor or with its text, becomes a mark that names the
+// topic, so that the viewer follows it: the topic's title between the brackets, on one line.
+void Converter::nameTopic(const OpenSpan& link) {
+  auto title = topics_.byText.find(foldedText(link.text));
+  auto anchor = topics_.byAnchor.find(linkAnchor(link.href));
+  if (anchor != topics_.byAnchor.end()) title = topics_.byText.find(foldedText(anchor->second));
+  if (title == topics_.byText.end() || link.start > inline_.size()) return;
+  int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
+  inline_.resize(link.start);
+  std::string_view name = title->second;
+  for (size_t at = 0; at < name.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(name, at, length);
+    int width = c < 0 ? 1 : columnsOf(static_cast<char32_t>(c));
+    // A space of the name is no place to break the line: the mark must stay on one.
+    inline_.push_back(
+        {GlyphKind::Char, name.substr(at, static_cast<size_t>(length)), origin, width});
+    at += static_cast<size_t>(length);
   }
 }
 
@@ -646,6 +673,7 @@ GeneratedSource Converter::run() {
   parser.text = onText;
   std::string_view body = md_;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  topics_ = topicHeadings(body);
   if (md_parse(body.data(), static_cast<MD_SIZE>(body.size()), &parser, this) != 0) {
     if (tooLong_) throw ToolError(*tooLong_);
     throw ToolError(file_, "the Markdown parser failed (out of memory?)");
