@@ -145,6 +145,7 @@ int showDocument(const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
   leavingViewer = false;
   linkDepth = 0;
+  submenuOpener = openSubmenu;  // the intro's links too
   if (!outputShowsScreen()) return writeDocumentText();
   if (!keysFromTerminal()) {
     closeDocument();

@@ -101,7 +101,8 @@ KeyCode openMatch() {
   return showEntry(&record, searchText, true, lastMatchIndex);
 }
 
-// The menu of a submenu entry, shifted from its parent.
+}  // namespace
+
 void openSubmenu(const EntryRecord& entry) {
   // A document whose submenus lead back to themselves could nest menus without end.
   if (menuNesting >= 2 * kMaxSubmenuDepth) return;
@@ -112,8 +113,6 @@ void openSubmenu(const EntryRecord& entry) {
   topicsMenu(entry.submenuKey, title);
   menuNesting = static_cast<int16_t>(menuNesting - 2);
 }
-
-}  // namespace
 
 void topicsMenu(int16_t key, const char* title) {
   ItemList list;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "doc/format.h"
 #include "input/keyboard.h"
 #include "list/item_list.h"
 #include "screen/windows.h"
@@ -25,6 +26,10 @@ inline constexpr int kMaxSubmenuDepth = 64;
 // Runs the menu of the entries whose menuKey is key, titled title, until Esc. Shows nothing when
 // no entry has the key.
 void topicsMenu(int16_t key, const char* title);
+
+// The submenu an entry opens, over the screen as it is and shifted from its parent; nothing when
+// submenus nest too deep. Links to such an entry open it too (submenuOpener).
+void openSubmenu(const EntryRecord& entry);
 
 // The menu's row text for the node's entry; draws the scroll marks on the first and last rows.
 // context is the menu's RecordTable, which the items index.

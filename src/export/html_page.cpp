@@ -46,6 +46,9 @@ constexpr std::string_view kStyle =
     "h1.title{margin:0 0 1em;padding:.2em .5em;text-align:center;font-size:1.4em}\n"
     "pre.text{padding:.5em 1ch;overflow-x:auto;tab-size:4;-moz-tab-size:4;line-height:1.25;"
     "font-family:ui-monospace,Consolas,monospace;font-size:1em}\n"
+    // A link in a text keeps the text's colours, which the page keeps readable; the line
+    // under it tells it apart.
+    "pre.text a,pre.text a:visited{color:inherit;text-decoration:underline}\n"
     "nav ul{padding-left:1.5em}\n"
     "#search{box-sizing:border-box;width:100%;padding:.3em;font:inherit;color:var(--text);"
     "background:var(--page);border:.1em solid var(--dim)}\n"

@@ -74,9 +74,9 @@ inline constexpr KeyHelpRow kKeyHelp[] = {
     {KeyPlace::Edit, "Ctrl+T", "delete the word or the blanks from the cursor on"},
     {KeyPlace::Edit, "Ctrl+End", "delete to the end of the line"},
     {KeyPlace::Edit, "Ctrl+Y", "delete the line"},
-    {KeyPlace::Edit, "Ctrl+P", "the next key's character as it is, control keys too"},
+    {KeyPlace::Edit, "Ctrl+P", "the next key's character, control keys too"},
     {KeyPlace::Edit, "Arrows, PgUp, PgDn", "move as outside edit mode"},
-    {KeyPlace::Edit, "Esc", "close the window (asks first when the text changed)"},
+    {KeyPlace::Edit, "Esc", "close the window, asking first if it changed"},
     {KeyPlace::Edit, "F10", "options; Edit entry again ends editing"},
     {KeyPlace::Edit, "F1", "this list"},
 
@@ -91,7 +91,7 @@ inline constexpr KeyHelpRow kKeyHelp[] = {
     {KeyPlace::Field, "Esc, Up, Down, PgUp, PgDn", "cancel"},
     {KeyPlace::Field, "F1", "this list"},
 
-    {KeyPlace::OptionMenu, "Up, Down", "the item above or below"},
+    {KeyPlace::OptionMenu, "Up, Down, Left, Right", "the item above or below"},
     {KeyPlace::OptionMenu, "PgUp, PgDn", "the first or last item"},
     {KeyPlace::OptionMenu, "Enter", "choose the item"},
     {KeyPlace::OptionMenu, "letter", "choose the item of the highlighted letter"},
