@@ -1,6 +1,7 @@
 // The text engine's hot paths over a 64 KB entry: findText through the search keys (case and
-// accents aside, a space matching a line end) against a plain folding scan of the same bytes, and loading a text with tabs. Prints the search ratio
-// and the load cost per byte after the benchmark table.
+// accents aside, a space matching a line end) against a plain folding scan of the same bytes, and
+// loading a text with tabs. Prints the search ratio and the load cost per byte after the benchmark
+// table.
 #include "text/text_search.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 #include "app/document.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,16 @@ EntryRecord entryBuffer;
 namespace {
 
 int64_t documentEnd = 0;  // the file's length when it was opened
+
+// The last name findEntryByTitle looked up and what it found: the entry window asks again at
+// every key while the cursor stands on a mark. Forgotten when a document opens or closes.
+struct TitleLookup {
+  char name[kEntryTitleSize] = {};
+  size_t length = 0;
+  int32_t found = -1;
+  bool valid = false;
+};
+TitleLookup lastLookup;
 
 constexpr int64_t kLeastAttachment = 16;
 
@@ -48,6 +59,7 @@ int openDocumentQuietly(const char* path) {
     return found;
   }
   documentFile = file;
+  lastLookup = {};
   documentBase = static_cast<uint32_t>(where.base);
   documentEnd = where.fileLength;
   documentHeader = header;
@@ -66,6 +78,7 @@ void closeDocument() {
   if (documentFile) std::fclose(documentFile);
   documentFile = nullptr;
   entryCount = 0;
+  lastLookup = {};
 }
 
 int readEntryRecord(int index, EntryRecord& record) {
@@ -121,7 +134,9 @@ bool sameTitle(std::string_view a, std::string_view b) {
 }  // namespace
 
 int32_t findEntryByTitle(std::string_view name) {
-  if (name.empty()) return -1;
+  if (name.empty() || name.size() >= kEntryTitleSize) return -1;
+  if (lastLookup.valid && std::string_view(lastLookup.name, lastLookup.length) == name)
+    return lastLookup.found;
   RecordTable table = openEntryTable();
   int32_t found = -1;
   EntryRecord record;
@@ -131,6 +146,10 @@ int32_t findEntryByTitle(std::string_view name) {
     if (isEntryRecord(record) && !status && sameTitle(recordTitle(record), name)) found = i;
   }
   closeRecordTable(table);
+  std::memcpy(lastLookup.name, name.data(), name.size());
+  lastLookup.length = name.size();
+  lastLookup.found = found;
+  lastLookup.valid = true;
   return found;
 }
 

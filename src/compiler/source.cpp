@@ -759,8 +759,9 @@ bool Parser::finish() {
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
   if (haveMenuName && entries.size() >= static_cast<size_t>(kMaxEntryCount))
-    return failAt(1, 0, "more than " + formatCount(kMaxEntryCount) +
-                            " entries with the record that names the menu");
+    return failAt(1, 0,
+                  "more than " + formatCount(kMaxEntryCount) +
+                      " entries with the record that names the menu");
   if (!assignKeys()) return false;
   for (const SourceEntry& e : entries) out.records.push_back(e.record);
   if (haveMenuName) {

@@ -63,7 +63,7 @@ struct EntryRecord {
   uint16_t lineCount = 0;  // line feeds in the text
   uint16_t frameAttribute = 0;
   uint16_t textAttribute = 0;
-  uint16_t role = 0;  // 0 for an entry; RecordRoleMenuName (see below)
+  uint16_t role = 0;                 // 0 for an entry; RecordRoleMenuName (see below)
   char title[kEntryTitleSize] = {};  // NUL-terminated after reading
 };
 

@@ -19,9 +19,9 @@ struct HeadlessFrame {
 };
 
 struct Headless {
-  std::deque<KeyWord> keys;  // taken from the front
+  std::deque<KeyWord> keys;     // taken from the front
   std::deque<GridCell> clicks;  // the cell of each KeyWordClick in keys, in order
-  uint64_t now = 0;          // the fake clock in microseconds; sleeping advances it
+  uint64_t now = 0;             // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
   int presents = 0;
   int bells = 0;

@@ -113,8 +113,7 @@ struct TextPlace {
 
 // The last occurrence of pattern that ends before the cursor, read from the top. Leaves the
 // search cursor after it; false when there is none.
-bool findBackward(TextView* view, const char* pattern, const FoldTable& fold,
-                  TextPlace& start) {
+bool findBackward(TextView* view, const char* pattern, const FoldTable& fold, TextPlace& start) {
   TextPlace cursor{view->current->number, view->column};
   TextLine* endLine = nullptr;
   int32_t endColumn = 0;

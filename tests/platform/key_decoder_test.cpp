@@ -217,10 +217,10 @@ TEST(KeyDecoder, MouseReportsGiveTheWheelAndClicks) {
       {"\x1B[<;1;1M", {}},
       {"\x1B[<6400;1;1M", {}},
       {"\x1B[<0;12345;1M", {}},
-      {"\x1B[<65;1;1", {}, true},            // cut short
-      {"\x1B[M`!!", up3},                    // X10 wheel up
+      {"\x1B[<65;1;1", {}, true},              // cut short
+      {"\x1B[M`!!", up3},                      // X10 wheel up
       {"\x1B[M #(z", {KeyWordClick, 0x2C7A}},  // X10 click, then z
-      {"\x1B[M##(", {}},                     // X10 release
+      {"\x1B[M##(", {}},                       // X10 release
       {"\x1B[M\xE0\xFF\xFFz", {0x2C7A}},
       {"\x1B[M\x1B[A", {}},  // raw bytes, whatever they look like
       {"\x1B[M a", {}, true},

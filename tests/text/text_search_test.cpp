@@ -53,11 +53,22 @@ TEST(TextSearch, FindsTheWantedOccurrence) {
       {"zurich finds Z\u00fcrich", "in Z\x81rich", "", FindIgnoreCase, "zurich", 1, 1, 9},
       {"CREPES finds cr\u00eapes", "des cr\x88pes", "", FindIgnoreCase, "CREPES", 1, 1, 10},
       {"senor finds Se\u00f1or", "Se\xA4or", "", FindIgnoreCase, "senor", 1, 1, 5},
-      {"\u00c6 finds \u00e6", "\x91" "on", "", FindIgnoreCase, "\x92ON", 1, 1, 3},
-      {"\u00df is a letter of its own", "strasse", "", FindIgnoreCase, "stra\xE1" "e", 0, 1, 0},
-      {"a space matches a line end", "men\xA3 del\nd\xA1" "a", "", FindIgnoreCase, "menu del dia", 1,
-       2, 3},
-      {"and a space still", "menu del dia", "", FindIgnoreCase, "MEN\xA3 DEL D\xA1" "A", 1, 1, 12},
+      {"\u00c6 finds \u00e6",
+       "\x91"
+       "on",
+       "", FindIgnoreCase, "\x92ON", 1, 1, 3},
+      {"\u00df is a letter of its own", "strasse", "", FindIgnoreCase,
+       "stra\xE1"
+       "e",
+       0, 1, 0},
+      {"a space matches a line end",
+       "men\xA3 del\nd\xA1"
+       "a",
+       "", FindIgnoreCase, "menu del dia", 1, 2, 3},
+      {"and a space still", "menu del dia", "", FindIgnoreCase,
+       "MEN\xA3 DEL D\xA1"
+       "A",
+       1, 1, 12},
       {"a space matches no other character", "menu-del", "", FindIgnoreCase, "menu del", 0, 1, 0},
       {"only through the keys", "del\ndia", "", 0, "del dia", 0, 1, 0},
   };
@@ -109,9 +120,8 @@ TEST(TextSearch, ClassicKeysJoinCaseAccentsAndLineEnds) {
     EXPECT_EQ(keys[keys[b]], keys[b]) << b;
     EXPECT_LE(keys[b], b) << b;
   }
-  const std::vector<std::string> groups = {"Ee\x82\x88\x89\x8a\x90", "Nn\xA4\xA5",
-                                           "Cc\x80\x87",            "\x91\x92",
-                                           "\xE4\xE5",               "\n "};
+  const std::vector<std::string> groups = {
+      "Ee\x82\x88\x89\x8a\x90", "Nn\xA4\xA5", "Cc\x80\x87", "\x91\x92", "\xE4\xE5", "\n "};
   for (const std::string& group : groups)
     for (char c : group)
       EXPECT_EQ(keys[static_cast<uint8_t>(c)], keys[static_cast<uint8_t>(group[0])]) << group;
