@@ -59,10 +59,6 @@ constexpr char kFollowHint[] = " Enter follows ";
 constexpr char kWrappedNote[] = "search went on from the top";
 
 // Outside edit mode the keys every pager shares do what their twins of this window do.
-struct KeyTwin {
-  KeyCode key;
-  KeyCode twin;
-};
 constexpr KeyTwin kPagerTwins[] = {
     {' ', KeyPgDn},     {'f', KeyPgDn},
     {'b', KeyPgUp},     {'j', KeyCtrlZ},

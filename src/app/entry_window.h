@@ -24,6 +24,13 @@ extern const MenuItem optionItems[5];
 // gives it.
 inline constexpr KeyCode KeyOpenMatch = 0xFE20;
 
+// A key every pager shares and the key of this viewer that does the same, which it is taken
+// for (outside edit mode).
+struct KeyTwin {
+  KeyCode key;
+  KeyCode twin;
+};
+
 // Set by Q: every window and menu closes, and the viewer ends.
 extern bool leavingViewer;
 

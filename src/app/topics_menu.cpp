@@ -75,10 +75,6 @@ int32_t recordIndexOf(ItemNode* node, const ItemList& list) {
 
 // The keys every pager shares, in a menu: each one is handed back as its twin, which the menu
 // then takes as typed.
-struct KeyTwin {
-  KeyCode key;
-  KeyCode twin;
-};
 constexpr KeyTwin kMenuTwins[] = {{'j', KeyDown}, {'k', KeyUp}, {'g', KeyHome}, {'G', KeyEnd},
                                   {'/', KeyF7},   {'n', KeyF8}, {'q', KeyEsc}};
 

@@ -2,7 +2,8 @@
 # A reader who knows less and info, in a real terminal (tmux): the menu under the name the
 # document gives it, the pager keys in the menu and in a window, the key help, a search from
 # the window with n and N, a link followed with Enter and with a click and left with Backspace
-# and Alt+Left, a click and the wheel in the menu, and Q ending the viewer from a window.
+# and Alt+Left, a click and the wheel in the menu (in a larger terminal too), and Q ending the
+# viewer from a window.
 set -u
 source "$(dirname "$0")/lib.bash"
 need_binaries
@@ -15,14 +16,6 @@ need_binaries
 } >"$work/reader.sdoc"
 "$bin/selfdoc" build "$work/reader.sdoc" -o "$work/reader" || { echo "build failed"; exit 1; }
 
-# mouse REPORT...: the reports' bytes reach the viewer as the terminal would send them.
-mouse() {
-  local report hex
-  for report in "$@"; do
-    read -ra hex < <(printf '%s' "$report" | od -An -v -tx1 | tr '\n' ' ')
-    tm send-keys -t v -H "${hex[@]}"
-  done
-}
 
 run_wrapped v 0 ./reader
 wait_for pane_has " Contents " || { fail "no menu under the document's name"; pane; }
@@ -77,6 +70,17 @@ wait_for pane_has "─ Third ─" || { fail "a click on the menu did not open Th
 step Escape -- " Contents "
 mouse $'\e[<65;11;8M'
 step Enter -- "─ Third ─"
+
+# In a larger terminal the screen stands centred, and a click counts from its corner: the row of
+# Other, the second, is at column 11 + 10 and row 7 + 3 of a 100 x 31 terminal.
+step Escape -- " Contents "
+tm resize-window -t v -x 100 -y 31
+title_on() { [[ $(pane | sed -n "$1p") == *Reader* ]]; }
+wait_for title_on 4 || { fail "the screen is not centred"; pane; }
+mouse $'\e[<0;21;10M'
+wait_for pane_has "the other text" || { fail "a click in the larger terminal missed"; pane; }
+step Escape -- " Contents "
+step Enter -- "─ Other ─"
 
 # Q in a window ends the viewer, every window closed.
 tm send-keys -t v Q

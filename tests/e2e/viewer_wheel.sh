@@ -14,14 +14,6 @@ mouse_flags() { [[ $(tm display -p -t v '#{mouse_any_flag} #{mouse_sgr_flag}') =
 wait_for mouse_flags || fail "the viewer did not ask for SGR mouse reports"
 step Enter -- "─ Long ─"
 
-# mouse REPORT...: the reports' bytes reach the viewer as the terminal would send them.
-mouse() {
-  local report hex
-  for report in "$@"; do
-    read -ra hex < <(printf '%s' "$report" | od -An -v -tx1 | tr '\n' ' ')
-    tm send-keys -t v -H "${hex[@]}"
-  done
-}
 # wheel NAME TOP COUNTER REPORT...: after the reports the window's first row shows text line
 # TOP and the counter line COUNTER.
 wheel() {
