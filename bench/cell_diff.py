@@ -1,11 +1,12 @@
-"""The fewest bytes that bring an 80 x 25 terminal from one screen to another, for bench/run.
+"""The fewest bytes that bring a terminal from one screen to another, for bench/run.
 
-cell_diff.py BEFORE AFTER: the screens as `tmux capture-pane -p -e` wrote them (BEFORE may be
-`blank`: a cleared terminal in its default colours). Counted: per changed row one cursor move (a
-vertical one when the column is already right), the changed cells' glyphs, unchanged gaps sent
-again or skipped with a cursor forward, whichever is shorter, the shortest SGR for every change
-of colours (the codes of the fields that change), and one final cursor move. From a blank screen the first colours are paid for too;
-between two frames they are taken as free (the terminal may be in them already).
+cell_diff.py [--size COLSxROWS] BEFORE AFTER: the screens of an 80 x 25 terminal (or one of
+COLSxROWS) as `tmux capture-pane -p -e` wrote them (BEFORE may be `blank`: a cleared terminal
+in its default colours). Counted: per changed row one cursor move (a vertical one when the
+column is already right), the changed cells' glyphs, unchanged gaps sent again or skipped with a
+cursor forward, whichever is shorter, the shortest SGR for every change of colours (the codes of
+the fields that change), and one final cursor move. From a blank screen the first colours are
+paid for too; between two frames they are taken as free (the terminal may be in them already).
 
 cell_diff.py --scroll BEFORE AFTER: the same, or fewer where a scroll region (DECSTBM, SU/SD)
 moves a band of whole rows into place first and the rest is diffed against the moved screen.
@@ -151,6 +152,10 @@ def minimal_with_scroll(before, after):
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]
+    if "--size" in arguments:
+        at = arguments.index("--size")
+        COLUMNS, ROWS = (int(n) for n in arguments[at + 1].split("x"))
+        del arguments[at:at + 2]
     scrolls = "--scroll" in arguments
     old, new = [a for a in arguments if a != "--scroll"]
     if scrolls:

@@ -1,8 +1,8 @@
-// The pseudo-terminal driver of bench/run: runs a program RUNS times on an 80 x 25
-// pseudo-terminal, following a script of steps, and prints the median of each figure that the
-// steps record, in the order recorded, on one line.
+// The pseudo-terminal driver of bench/run: runs a program RUNS times on a pseudo-terminal of
+// 80 x 25 (or COLSxROWS), following a script of steps, and prints the median of each figure that
+// the steps record, in the order recorded, on one line.
 //
-// usage: bench_pty_run RUNS STEP... -- COMMAND [ARGS...]
+// usage: bench_pty_run RUNS [--size COLSxROWS] STEP... -- COMMAND [ARGS...]
 // Steps:
 //   wait=TEXT   read until TEXT has appeared in the output since the last wait or start
 //   send=BYTES  write BYTES (\r, \e and \xNN stand for CR, ESC and any byte)
@@ -48,9 +48,12 @@ struct Session {
   std::exit(1);
 }
 
+// The terminal's size: 80 x 25 unless --size says otherwise.
+struct winsize terminalSize = {25, 80, 0, 0};
+
 Session spawn(char** argv) {
   Session s;
-  struct winsize size = {25, 80, 0, 0};
+  struct winsize size = terminalSize;
   s.start = Clock::now();
   s.pid = forkpty(&s.fd, nullptr, nullptr, &size);
   if (s.pid == 0) {
@@ -175,11 +178,24 @@ int main(int argc, char** argv) {
   int split = 1;
   while (split < argc && std::string(argv[split]) != "--") ++split;
   if (argc < 3 || split + 1 >= argc) {
-    std::fprintf(stderr, "usage: %s RUNS STEP... -- COMMAND [ARGS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RUNS [--size COLSxROWS] STEP... -- COMMAND [ARGS...]\n",
+                 argv[0]);
     return 2;
   }
   int runs = std::max(1, std::atoi(argv[1]));
-  std::vector<std::string> steps(argv + 2, argv + split);
+  int first = 2;
+  if (first + 1 < split && std::string(argv[first]) == "--size") {
+    unsigned columns = 0;
+    unsigned rows = 0;
+    if (std::sscanf(argv[first + 1], "%ux%u", &columns, &rows) != 2 || !columns || !rows) {
+      std::fprintf(stderr, "%s: --size wants COLSxROWS, not %s\n", argv[0], argv[first + 1]);
+      return 2;
+    }
+    terminalSize.ws_col = static_cast<unsigned short>(columns);
+    terminalSize.ws_row = static_cast<unsigned short>(rows);
+    first += 2;
+  }
+  std::vector<std::string> steps(argv + first, argv + split);
   std::vector<std::vector<double>> figures;
   for (int i = 0; i < runs; ++i) {
     std::vector<double> one = runOnce(steps, argv + split + 1);

@@ -4,11 +4,12 @@
 // one does not leave the cursor on (the shortest move, or the unchanged cells between sent
 // again when that is shorter and needs no SGR); nothing else (no clearing, no cursor hiding).
 // Each frame is measured with the cell diff alone and with scroll regions (TERM=xterm), some
-// also with left/right margins.
-#include <array>
+// also with left/right margins; the last ones on a grid of 200 x 50, as a terminal of that size
+// gets it.
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi_writer.h"
 #include "platform/cp437.h"
@@ -17,10 +18,18 @@
 
 namespace {
 
-using Cells = std::array<uint8_t, kGridBytes>;
+// A grid of cells with its size.
+struct Cells {
+  GridSize size = {kGridColumns, kGridRows};
+  std::vector<uint8_t> cells = std::vector<uint8_t>(kGridBytes);
+  const uint8_t* data() const { return cells.data(); }
+  bool same(const Cells& other, int i) const {
+    return cells[i] == other.cells[i] && cells[i + 1] == other.cells[i + 1];
+  }
+};
 
 void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
-  putCells(g.data(), column, row, text, attribute);
+  putCells(g.cells.data(), column, row, text, attribute, g.size.columns);
 }
 
 void fillRow(Cells& g, int row, int left, int width, uint8_t character, uint8_t attribute) {
@@ -44,22 +53,24 @@ void textLine(Cells& g, int row, int n, int left, int end) {
   }
 }
 
-// The viewer's usual screen: title row, an entry window of 23 text rows (`width` columns from
-// `left`), status row.
-Cells viewerScreen(int firstLine, int left = 0, int width = 78) {
-  Cells g{};
-  for (int row = 0; row < kGridRows; ++row) fillRow(g, row, 0, kGridColumns, 0xB0, 0x07);
-  fillRow(g, 0, 0, kGridColumns, ' ', 0x1E);
+// The viewer's usual screen on a grid of `size`: title row, an entry window of all rows but
+// those two (`width` columns from `left`), status row.
+Cells viewerScreen(int firstLine, int left = 0, int width = 78,
+                   GridSize size = {kGridColumns, kGridRows}) {
+  Cells g{size, std::vector<uint8_t>(static_cast<size_t>(size.columns) * size.rows * 2)};
+  int bottom = size.rows - 1;
+  for (int row = 0; row < size.rows; ++row) fillRow(g, row, 0, size.columns, 0xB0, 0x07);
+  fillRow(g, 0, 0, size.columns, ' ', 0x1E);
   put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
-  for (int row = 1; row < 24; ++row) {
+  for (int row = 1; row < bottom; ++row) {
     fillRow(g, row, left, width, ' ', 0x17);
     put(g, left, row, "\xB3", 0x1F);
     put(g, left + width - 1, row, "\xB3", 0x1F);
     textLine(g, row, firstLine + row, left + 2, left + width - 8);
   }
-  fillRow(g, 24, 0, kGridColumns, ' ', 0x70);
-  put(g, 1, 24, "Esc", 0x7F);
-  put(g, 5, 24, "Quit   F1 Help   F7 Search", 0x70);
+  fillRow(g, bottom, 0, size.columns, ' ', 0x70);
+  put(g, 1, bottom, "Esc", 0x7F);
+  put(g, 5, bottom, "Quit   F1 Help   F7 Search", 0x70);
   return g;
 }
 
@@ -67,19 +78,20 @@ Cells viewerScreen(int firstLine, int left = 0, int width = 78) {
 size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
   w.out.clear();
   size_t total = 0;
-  for (int row = 0; row < kGridRows; ++row) {
-    for (int column = 0; column < kGridColumns; ++column) {
-      int i = (row * kGridColumns + column) * 2;
-      if (before && (*before)[i] == after[i] && (*before)[i + 1] == after[i + 1]) continue;
+  int columns = after.size.columns;
+  for (int row = 0; row < after.size.rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      int i = (row * columns + column) * 2;
+      if (before && before->same(after, i)) continue;
       std::string move = cursorMove(w, row, column);
       size_t cost = move.size();
       if (w.positionKnown && w.row == row && w.column < column && w.styleKnown) {
         size_t resend = 0;
         bool possible = true;
         for (int c = w.column; c < column; ++c) {
-          int j = (row * kGridColumns + c) * 2;
-          possible = possible && styleOfAttribute(after[j + 1], w.mode) == w.style;
-          resend += cp437Utf8(after[j]).size();
+          int j = (row * columns + c) * 2;
+          possible = possible && styleOfAttribute(after.cells[j + 1], w.mode) == w.style;
+          resend += cp437Utf8(after.cells[j]).size();
         }
         if (possible && resend < cost) cost = resend;
       }
@@ -88,11 +100,11 @@ size_t minimalBytes(const Cells* before, const Cells& after, AnsiWriter w) {
       w.column = column;
       w.positionKnown = true;
       size_t sgrStart = w.out.size();
-      writeStyle(w, styleOfAttribute(after[i + 1], w.mode));
+      writeStyle(w, styleOfAttribute(after.cells[i + 1], w.mode));
       total += w.out.size() - sgrStart;
-      total += cp437Utf8(after[i]).size();
+      total += cp437Utf8(after.cells[i]).size();
       ++w.column;
-      if (w.column >= kGridColumns) w.positionKnown = false;
+      if (w.column >= columns) w.positionKnown = false;
     }
   }
   return total;
@@ -110,7 +122,7 @@ size_t rendered(ColourMode mode, const Cells* before, const Cells& after, uint16
   FrameRenderer r;
   r.writer.mode = mode;
   r.scrollRegions = scroll;
-  placeGrid(r, 80, 25);
+  placeGrid(r, after.size.columns, after.size.rows, after.size.columns, after.size.rows);
   if (before) {
     renderFrame(r, before->data(), shape, 10, 10);
     r.writer.out.clear();
@@ -126,7 +138,7 @@ Result measure(ColourMode mode, const Cells* before, const Cells& after, uint16_
   r.writer.mode = mode;
   r.scrollRegions = ScrollRegions::ScrollUpDown;
   r.columnMargins = margins;
-  placeGrid(r, 80, 25);
+  placeGrid(r, after.size.columns, after.size.rows, after.size.columns, after.size.rows);
   if (before) {
     renderFrame(r, before->data(), shape, 10, 10);
     r.writer.out.clear();
@@ -162,6 +174,11 @@ int main() {
   Cells halfPage = viewerScreen(51);
   Cells narrow = viewerScreen(40, 20, 40);  // a window of 40 columns, in the middle
   Cells narrowDown = viewerScreen(41, 20, 40);
+  // 200 x 50: a window of 80 columns, centred, of 48 text rows.
+  constexpr GridSize kLarge = {200, 50};
+  Cells large = viewerScreen(40, 60, 80, kLarge);
+  Cells largeDown = viewerScreen(41, 60, 80, kLarge);
+  Cells largePage = viewerScreen(87, 60, 80, kLarge);  // a page of 48 rows, one row kept
 
   struct Form {
     const char* name;
@@ -185,6 +202,10 @@ int main() {
     report("PgDn (22 rows)", measure(f.mode, &screen, pageDown));
     report("11 rows scrolled", measure(f.mode, &screen, halfPage));
     report("one changed cell, cursor shown", measure(f.mode, &screen, oneCell, 0x0607));
+    report("200x50: full paint", measure(f.mode, nullptr, large));
+    report("200x50: one line scrolled", measure(f.mode, &large, largeDown));
+    report("200x50: one line scrolled, margins", measure(f.mode, &large, largeDown, 0x2000, true));
+    report("200x50: PgDn (47 rows)", measure(f.mode, &large, largePage));
   }
   return 0;
 }

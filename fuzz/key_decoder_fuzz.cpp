@@ -1,12 +1,13 @@
 // Arbitrary terminal input through the key decoder. The input is the byte stream, with 0xFF as
 // an escape: FF FF is the byte FF, FF and any other byte is a pause long enough to time out.
 // Every key that comes out must be one the keyboard can give, and a time-out must leave the
-// decoder ready for the next key.
+// decoder ready for the next key. The decoder reads through a few characters of a document's own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 
 namespace {
@@ -32,11 +33,19 @@ bool knownExtendedScan(uint8_t scan) {
   return false;
 }
 
+// A character typed at a control value comes with the scan code of its own, for a byte that
+// holds a character of the document's own.
+bool knownOwnCharacter(uint16_t word) {
+  return (word >> 8) != kOwnCharacterScan || byteIsOwnCharacter(static_cast<uint8_t>(word));
+}
+
 void takeKeys(KeyDecoder& d) {
   while (!d.keys.empty()) {
     uint16_t word = d.keys.front();
     d.keys.pop_front();
-    if ((word & 0xFF) == 0 && !knownExtendedScan(static_cast<uint8_t>(word >> 8))) {
+    bool extended = (word & 0xFF) == 0;
+    if ((extended && !knownExtendedScan(static_cast<uint8_t>(word >> 8))) ||
+        !knownOwnCharacter(word)) {
       std::fprintf(stderr, "key word %04X is no key\n", word);
       std::abort();
     }
@@ -48,6 +57,14 @@ void takeKeys(KeyDecoder& d) {
       d.clicks.pop_front();
     }
   }
+}
+
+// The decoder reads through a document's own characters, some of them at control values.
+void useSomeOwnCharacters() {
+  setOwnCharacter(0x80, U'\u0416', '?');
+  setOwnCharacter(0x05, U'\u2192', '>');
+  setOwnCharacter(0x1B, U'\u2713', '?');
+  setOwnCharacter(0x7F, U'\u0436', '?');
 }
 
 void timeOut(KeyDecoder& d) {
@@ -62,6 +79,8 @@ void timeOut(KeyDecoder& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (useSomeOwnCharacters(), true);
+  (void)ready;
   KeyDecoder d;
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 0xFF && i + 1 < size) {

@@ -1,8 +1,9 @@
 // The whole viewer, headless, over an arbitrary document and a fuzzed key sequence: it must
 // end with every window closed, and in overlay mode leave the screen as the status line left it.
 //
-// Input: one byte of options (bit 0 overlay mode, bit 1 a monochrome display), one byte for the
-// number of keys, that many key bytes (each picks from kKeys), then the document file.
+// Input: one byte of options (bit 0 overlay mode, bit 1 a monochrome display, bits 2-3 the
+// display's size from kDisplays), one byte for the number of keys, that many key bytes (each
+// picks from kKeys), then the document file.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,6 +45,9 @@ const KeyCode kKeys[] = {
     'y',        'n',          'x',      '1',      '2',      0x82,         0x84,         '.'};
 
 constexpr int kMostKeys = 96;
+
+// The terminal sizes the screen is laid out for: the PC's, two larger, and the largest mode.
+const GridSize kDisplays[] = {{80, 25}, {120, 40}, {200, 50}, {255, 255}};
 
 // What start-up and the menus change in the viewer's globals, as it was before the first run,
 // so that every run starts alike.
@@ -125,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* port : {"SELFDOC_LPT1", "SELFDOC_LPT2", "SELFDOC_LPT3"})
     h.env[port] = "/dev/null";
   if (options & 2) h.env["MMMODE"] = "B";
+  h.display = kDisplays[(options >> 2) & 3];
   for (size_t i = 0; i < keyCount; ++i) pushKey(h, kKeys[keys[i] % std::size(kKeys)]);
   // Then the way out of every loop: Esc, and y for the one question Esc does not answer (the
   // discard question of an edited window), as a reader would leave.
@@ -139,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startScreen();
     showIntroAndStatus();
     // The status line stays; every window must put back what it covered.
-    std::vector<uint8_t> before(videoCells(), videoCells() + kGridBytes);
+    std::vector<uint8_t> before(videoCells(), videoCells() + gridBytes());
     runTopics();
     shutDown();
     if (documentFile != nullptr) fail("the document is still open");

@@ -3,13 +3,16 @@
 set -euo pipefail
 # clang builds the sanitizer run of the tests (libclang-rt-14-dev: its ASan/UBSan runtime);
 # clang-format and clang-tidy are the checks of scripts/lint.sh; dpkg-dev brings dpkg-shlibdeps,
-# which finds the Debian package's dependencies; libmd4c-dev is
-# the tool's Markdown parser, found through pkg-config; chromium, chromium-driver and
-# python3-selenium run the HTML page's browser test (fonts-dejavu-core gives it text to lay out).
+# which finds the Debian package's dependencies; libmd4c-dev is the tool's Markdown parser,
+# libgumbo-dev its HTML parser and libyaml-dev its front matter's, found through pkg-config;
+# zstd ships Markdown documents under /usr/share/doc that a test builds; chromium,
+# chromium-driver and python3-selenium run the HTML page's browser test (fonts-dejavu-core gives
+# it text to lay out); util-linux's setpriv runs the tests that need an unprivileged user when
+# the tests run as root.
 packages=(g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build libgtest-dev
           libgmock-dev libbenchmark-dev tmux ghostscript cups-daemon cups-client less file python3
-          strace time dpkg-dev tidy libmd4c-dev pkg-config chromium chromium-driver
-          python3-selenium fonts-dejavu-core)
+          strace time dpkg-dev tidy libmd4c-dev libgumbo-dev libyaml-dev pkg-config zstd chromium
+          chromium-driver python3-selenium fonts-dejavu-core util-linux)
 # The viewers are static programs against musl, one for each machine: musl-tools for this one;
 # for the other, its GCC cross compiler and its musl-dev (an architecture dpkg is told of), and
 # qemu-user to run its tests; googletest's sources are built by the cross compiler for those.

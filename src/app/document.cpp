@@ -3,15 +3,17 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "app/document_characters.h"
 #include "input/keyboard.h"
-#include "text/search_keys.h"
 
 std::FILE* documentFile = nullptr;
 uint32_t documentBase = 0;
 DocumentHeader documentHeader;
 int entryCount = 0;
 EntryRecord entryBuffer;
+int32_t characterTableIndex = -1;
 
 namespace {
 
@@ -41,6 +43,39 @@ int recordsThatFit(int16_t declared, int64_t behind) {
   return fit < declared ? static_cast<int>(fit) : declared;
 }
 
+// The first record in file order whose menuKey is key goes into record; its index, or -1.
+int32_t findRecordByKey(int16_t key, EntryRecord& record) {
+  RecordTable table = openEntryTable();
+  int32_t found = -1;
+  for (int32_t i = 0; i < entryCount && found < 0; ++i) {
+    if (!readTableRecord(table, i, record)) break;
+    if (record.menuKey == key) found = i;
+  }
+  closeRecordTable(table);
+  return found;
+}
+
+// The character table's record, read whole: a text cut short by the end of the file is no table.
+bool readCharacterTable(const EntryRecord& record, CharacterTable& table) {
+  std::vector<uint8_t> text(record.textLength);
+  int64_t start = int64_t{documentBase} + record.textOffset;
+  return readExactly(documentFile, start, text.data(), text.size()) &&
+         decodeCharacterTable(text, table);
+}
+
+// A document without a table, or whose key names no record or a text that is no table, has the
+// characters of code page 437.
+void loadCharacterTable() {
+  characterTableIndex = -1;
+  CharacterTable table;
+  EntryRecord record;
+  int16_t key = documentHeader.characterTableKey;
+  int32_t index = key != 0 ? findRecordByKey(key, record) : -1;
+  bool found = index >= 0 && readCharacterTable(record, table);
+  useCharacterTable(found ? &table : nullptr);
+  if (found) characterTableIndex = index;
+}
+
 }  // namespace
 
 int openDocumentQuietly(const char* path) {
@@ -64,7 +99,7 @@ int openDocumentQuietly(const char* path) {
   documentEnd = where.fileLength;
   documentHeader = header;
   entryCount = recordsThatFit(header.entryCount, where.behind());
-  searchKeys = classicSearchKeys();
+  loadCharacterTable();
   return 1;
 }
 
@@ -78,6 +113,7 @@ void closeDocument() {
   if (documentFile) std::fclose(documentFile);
   documentFile = nullptr;
   entryCount = 0;
+  characterTableIndex = -1;
   lastLookup = {};
 }
 
@@ -101,9 +137,8 @@ char* readEntryText(const EntryRecord& record) {
   return text;
 }
 
-bool isEntryRecord(const EntryRecord& record) {
-  int16_t table = documentHeader.characterTableKey;
-  return record.role == 0 && !(table != 0 && record.menuKey == table);
+bool isEntryRecord(int32_t index, const EntryRecord& record) {
+  return record.role == 0 && index != characterTableIndex;
 }
 
 namespace {
@@ -143,7 +178,7 @@ int32_t findEntryByTitle(std::string_view name) {
   for (int32_t i = 0; i < entryCount && found < 0; ++i) {
     if (!readTableRecord(table, i, record)) break;
     bool status = documentHeader.statusKey != 0 && record.menuKey == documentHeader.statusKey;
-    if (isEntryRecord(record) && !status && sameTitle(recordTitle(record), name)) found = i;
+    if (isEntryRecord(i, record) && !status && sameTitle(recordTitle(record), name)) found = i;
   }
   closeRecordTable(table);
   std::memcpy(lastLookup.name, name.data(), name.size());
@@ -159,12 +194,5 @@ bool readMenuNameRecord(EntryRecord& record) {
 }
 
 char* findEntryByKey(int16_t key, EntryRecord& record) {
-  RecordTable table = openEntryTable();
-  bool found = false;
-  for (int i = 0; i < entryCount && !found; ++i) {
-    if (!readTableRecord(table, i, record)) break;
-    found = record.menuKey == key;
-  }
-  closeRecordTable(table);
-  return found ? readEntryText(record) : nullptr;
+  return findRecordByKey(key, record) >= 0 ? readEntryText(record) : nullptr;
 }

@@ -20,10 +20,15 @@ extern DocumentHeader documentHeader;
 extern int entryCount;
 // The record buffer of the special-entry display.
 extern EntryRecord entryBuffer;
+// The index of the record holding the document's own character table, which no menu lists and
+// no search or walk visits; -1 when the document has code page 437's characters.
+extern int32_t characterTableIndex;
 
-// Opens path and reads the header. Returns 1 on success. Returns 0 silently when the file
-// cannot be opened or the header is incomplete; when fewer than 16 bytes lie behind the image it
-// first writes the product banner and "Readme error: no attached data.\n" to standard output.
+// Opens path and reads the header and the document's character table, which the screen, the
+// keys, the searches, the saved files and the printer then follow. Returns 1 on success. Returns 0
+// silently when the file cannot be opened or the header is incomplete; when fewer than 16 bytes lie
+// behind the image it first writes the product banner and "Readme error: no attached data.\n" to
+// standard output.
 int openDocument(const char* path);
 
 // openDocumentQuietly's results besides 1 and 0: fewer than 16 bytes behind the image, and a
@@ -50,9 +55,9 @@ RecordTable openEntryTable();
 // the bytes that were read. Free it with std::free.
 char* readEntryText(const EntryRecord& record);
 
-// Whether the record is one of the document's entries: not the record of its character table or
-// of its menu's name.
-bool isEntryRecord(const EntryRecord& record);
+// Whether the record of that index is one of the document's entries: not the record of its
+// character table or of its menu's name.
+bool isEntryRecord(int32_t index, const EntryRecord& record);
 
 // The index of the first record in file order that a link named name opens: an entry (not the
 // status line) whose title is name, case and display marks aside; -1 for none.

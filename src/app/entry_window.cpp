@@ -50,7 +50,9 @@ const MenuItem optionItems[5] = {
 
 namespace {
 
-constexpr int kMaxViewRows = 20;
+// The rows of the screen a full window's text leaves: the title row, the window's frame, its
+// shadow and the status line (20 text rows on 25).
+constexpr int kRowsBesideView = 5;
 constexpr int kMaxBorderCells = 256;
 constexpr int kCounterFromRight = 18;  // the counter's column, counted from the window's width
 constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \001<F10>\001 options";
@@ -109,20 +111,24 @@ int frameStyleFor(uint16_t entryFlags, int style) {
   return style;
 }
 
-// Fits the window and the view to the entry's lines and width.
+// Fits the window and the view to the entry's lines and width. An entry too long or too wide
+// for the screen gets the full window at the template's place: on the 80 x 25 screen the
+// template's own size, on a larger one as much more as the screen has.
 void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
   int lines = view->lineCount;
-  if (lines < kMaxViewRows) {
+  int mostRows = screenRows - kRowsBesideView;
+  if (lines < mostRows) {
     layout.height = static_cast<uint8_t>(lines + 2);
     layout.row = static_cast<uint8_t>((screenRows - (lines + 2)) / 2 + 1);
     view->height = static_cast<int16_t>(lines);
+  } else {
+    layout.height = static_cast<uint8_t>(mostRows + 2);
+    view->height = static_cast<int16_t>(mostRows);
   }
-  EntryWindowWidth fit = entryWindowWidth(record.width);
-  if (fit.fitted) {
-    layout.width = static_cast<uint8_t>(fit.width);
-    layout.column = static_cast<uint8_t>((screenColumns - fit.width) / 2 + 1);
-    view->lastColumn = static_cast<int16_t>(fit.lastColumn);
-  }
+  EntryWindowWidth fit = entryWindowWidth(record.width, screenColumns);
+  layout.width = static_cast<uint8_t>(fit.width);
+  view->lastColumn = static_cast<int16_t>(fit.lastColumn);
+  if (fit.fitted) layout.column = static_cast<uint8_t>((screenColumns - fit.width) / 2 + 1);
   if (layout.width < kLeastEntryWindowWidth) layout.width = kLeastEntryWindowWidth;
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
@@ -435,11 +441,9 @@ bool editKey(EntryWindow& w, KeyCode key) {
       breakLine(view);
       return true;
   }
-  if (key >= 32 && key <= 255) {
-    insertChar(view, static_cast<uint8_t>(key));
-    return true;
-  }
-  return false;
+  int typed = typedByte(key);
+  if (typed >= 0) insertChar(view, static_cast<uint8_t>(typed));
+  return typed >= 0;
 }
 
 // The keys that move through the text, in both modes. Returns false for keys it does not know.

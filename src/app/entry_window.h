@@ -22,7 +22,7 @@ extern const MenuItem optionItems[5];
 // What a window returns when it closed for its caller to open the entry lastMatchIndex names,
 // the search text marked: a search begun in the window found its text in another entry. No key
 // gives it.
-inline constexpr KeyCode KeyOpenMatch = 0xFE20;
+inline constexpr KeyCode KeyOpenMatch = 0xF320;
 
 // A key every pager shares and the key of this viewer that does the same, which it is taken
 // for (outside edit mode).

@@ -8,13 +8,13 @@
 
 namespace {
 
-// The code page's letters and signs from 0x80 on become UTF-8; the bytes below, ASCII and
-// control bytes alike, are the same in both.
+// The letters and signs from 0x80 on, and the document's own characters, become UTF-8; the other
+// bytes below, ASCII and control bytes alike, are the same in both.
 void appendUtf8(uint8_t byte, std::string* out) {
-  if (byte < 0x80)
+  if (byte < 0x80 && !byteIsOwnCharacter(byte))
     out->push_back(static_cast<char>(byte));
   else
-    out->append(cp437Utf8(byte));
+    out->append(byteUtf8(byte));
 }
 
 }  // namespace
@@ -26,7 +26,8 @@ FileForm savedFileForm() {
 
 void appendSavedLine(FileForm form, std::string_view line, std::string* out) {
   if (form == FileDos) {
-    out->append(line);
+    for (char c : line)
+      out->push_back(static_cast<char>(byteNearestCp437(static_cast<uint8_t>(c))));
     out->append("\r\n");
     return;
   }

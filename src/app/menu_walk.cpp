@@ -21,7 +21,7 @@ std::vector<EntryRecord> menuRecords(int16_t key) {
   RecordTable table = openEntryTable();
   EntryRecord record;
   for (int i = 0; i < entryCount && readTableRecord(table, i, record); ++i) {
-    if (record.menuKey == key) records.push_back(record);
+    if (record.menuKey == key && i != characterTableIndex) records.push_back(record);
   }
   closeRecordTable(table);
   return records;

@@ -7,7 +7,8 @@
 #include "doc/format.h"
 
 // Called for each item of the walk, in order. text is the entry's text as the document holds
-// it (code page 437, display marks included), valid during the call only.
+// it (its bytes, display marks included), valid during the call only. The record holding the
+// document's character table is no item.
 struct MenuVisitor {
   void* context = nullptr;
   void (*entry)(void* context, const EntryRecord& record, std::string_view text) = nullptr;

@@ -66,7 +66,7 @@ void appendReadingLine(std::string& out, std::string_view line) {
     if (step.kind == MarkKind::End) return;
     i += step.length;
     if (step.kind == MarkKind::Character)
-      out += step.byte == '\t' ? std::string_view("\t") : cp437Utf8(step.byte);
+      out += step.byte == '\t' ? std::string_view("\t") : byteUtf8(step.byte);
   }
 }
 

@@ -12,9 +12,10 @@ struct PlainTextSink {
   void* context = nullptr;
 };
 
-// Appends a line (code page 437, as the document holds it: an entry's line, or a title) in its
+// Appends a line (the document's bytes, as it holds them: an entry's line, or a title) in its
 // reading form: the display marks dropped (0x01, 0x02, and 0x03 with its byte), tabs kept, every
-// other byte as the UTF-8 of the character it shows, a title's line feed too. A NUL ends it.
+// other byte as the UTF-8 of the character it shows (byteUtf8), a title's line feed too. A NUL
+// ends it.
 void appendReadingLine(std::string& out, std::string_view line);
 // Appends a text in reading form: each of its lines as above with a line feed after it, nothing
 // when it has none. Line feeds at its very end start no further line; a line of marks alone is

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The prompt's row, counted from the screen's bottom row: row 17 of 25.
+constexpr int kRowsFromBottom = 8;
+
 constexpr FieldSpec promptFieldSpec = {
     .column = 3, .row = 1, .width = 53, .maxLen = 53, .typeFlags = FieldFileName};
 
@@ -34,7 +37,11 @@ int askOverwrite(const char* name) {
 
 int promptText(char* buffer, const char* title, uint16_t fieldType, int maxLength,
                int confirmOverwrite) {
-  if (!openWindow(&promptWindowSpec)) return 0;
+  // Centred across the screen, its row as far from the bottom as on any screen.
+  WindowSpec layout = promptWindowSpec;
+  layout.column = static_cast<uint8_t>((screenColumns - layout.width) / 2);
+  layout.row = static_cast<uint8_t>(screenRows - kRowsFromBottom);
+  if (!openWindow(&layout)) return 0;
   drawTitle(title);
   setCursor(2, 1);
   FieldSpec field = promptFieldSpec;

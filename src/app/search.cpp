@@ -6,6 +6,7 @@
 
 #include "app/document.h"
 #include "doc/locate.h"
+#include "text/search_keys.h"
 
 char searchText[65] = "";
 int32_t lastMatchIndex = 0;
@@ -65,7 +66,7 @@ int32_t findEntry(const FoldedPattern& pattern, RecordTable& table, int32_t from
                   EntryRecord* record) {
   for (int32_t i = from < 0 ? 0 : from; i < to; ++i) {
     if (!readTableRecord(table, i, *record)) return -2;
-    if (record->submenuKey != 0 || !isEntryRecord(*record)) continue;
+    if (record->submenuKey != 0 || !isEntryRecord(i, *record)) continue;
     int found = entryMatches(*record, pattern);
     if (found != 0) return found > 0 ? i : -2;
   }
@@ -96,26 +97,4 @@ int searchEntriesFrom(const char* text, EntryRecord* record, int32_t from, int32
   searchWrapped = wrapped && found >= 0;
   lastMatchIndex = found >= 0 ? found : -1;
   return found >= 0 ? 1 : 0;
-}
-
-SearchKeys searchKeysOf(const CharacterTable& table) {
-  auto keyOf = [&table](int b) {
-    // The line feed reads as the space, so a phrase is found across a line end.
-    if (b == '\n') b = ' ';
-    return std::string_view(table.searchKey[b], table.searchKeyLength[b]);
-  };
-  SearchKeys keys{};
-  for (int b = 1; b < kByteValues; ++b) {
-    keys[b] = static_cast<uint8_t>(b);
-    if (keyOf(b).empty()) continue;  // no letter: only itself
-    for (int first = 1; first < b; ++first) {
-      if (keyOf(first) == keyOf(b)) {
-        keys[b] = static_cast<uint8_t>(first);
-        break;
-      }
-    }
-  }
-  // Byte 0 ends a text and matches no pattern character.
-  keys[0] = 0;
-  return keys;
 }

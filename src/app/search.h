@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "doc/character_table.h"
 #include "doc/format.h"
-#include "text/search_keys.h"
 #include "ui/option_menu.h"
 
 // The last search text (64 characters at most); the prompt offers it again.
@@ -27,7 +25,3 @@ int searchEntries(const char* text, EntryRecord* record, int restart);
 // The same from record `from` to the last, then on from the first record up to `stop` (not
 // included), setting searchWrapped when the find lies there.
 int searchEntriesFrom(const char* text, EntryRecord* record, int32_t from, int32_t stop);
-
-// The search keys of a document that carries its own characters, from its table's search keys:
-// bytes with the same key are one letter to every search.
-SearchKeys searchKeysOf(const CharacterTable& table);

@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "app/entry_window.h"
 #include "app/plain_text.h"
+#include "app/screen_size.h"
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
 #include "platform/machine.h"
@@ -93,12 +94,13 @@ void applyColourSetUp() {
 }
 
 void paintBackground(uint16_t titleAttribute) {
-  fillBlock(0, 0, 80, 25, defaultWindowAttr, kLightShade);
-  fillRun(1, 1, 80, ' ', titleAttribute);
+  fillBlock(0, 0, screenColumns, screenRows, defaultWindowAttr, kLightShade);
+  fillRun(1, 1, screenColumns, ' ', titleAttribute);
   writeText(1, 1, titleAttribute | AlignCentre, headerTitle(documentHeader));
 }
 
 void startScreen() {
+  setScreenSize(overlayMode);
   initScreen();
   if (overlayMode) return;
   clearScreen();
@@ -114,10 +116,11 @@ void paintStatusLine(int16_t key) {
   if (!text) return;
   uint16_t attribute = record.textAttribute ? record.textAttribute : kDefaultStatusAttribute;
   std::vector<std::string_view> lines = statusLines(text);
-  size_t first = lines.size() > kGridRows ? lines.size() - kGridRows : 0;
-  int row = kGridRows - static_cast<int>(lines.size() - first);
+  size_t rows = screenRows;
+  size_t first = lines.size() > rows ? lines.size() - rows : 0;
+  int row = screenRows - static_cast<int>(lines.size() - first);
   for (size_t i = first; i < lines.size(); ++i, ++row) {
-    fillRunAt(0, row, 80, ' ', attribute);
+    fillRunAt(0, row, screenColumns, ' ', attribute);
     writeScreenText(1, row + 1, attribute, lines[i]);
   }
   std::free(text);

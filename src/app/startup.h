@@ -31,7 +31,7 @@ bool overlaySwitch(const char* argument);
 
 // The steps of a run once the document is open, in order; runViewer calls them inside a
 // terminal session, tests call them directly over the headless machine.
-void startScreen();            // initScreen; unless overlay: clear, colours, background
+void startScreen();  // the screen's size, initScreen; unless overlay: clear, colours, background
 uint16_t titleRowAttribute();  // inverse on monochrome, else the header's or the default
 void applyColourSetUp();       // the colour displays' attributes of the viewer's templates
 void paintBackground(uint16_t titleAttribute);  // the light-shade screen and the title row

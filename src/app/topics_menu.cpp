@@ -33,7 +33,10 @@ int16_t menuNesting = 0;
 
 namespace {
 
-constexpr int kMenuRows = 10;
+// The rows of the screen that a full menu's items leave: the four above the template's place,
+// the frame, and the nine below it that the search prompt and the status line keep (10 items
+// on 25 rows).
+constexpr int kRowsBesideItems = 15;
 constexpr int kRowTextLength = 50;
 constexpr size_t kTitleOffset = offsetof(EntryRecord, title);
 
@@ -42,18 +45,22 @@ std::string_view storedTitle(const uint8_t* record) {
   return {field, titleLength(field, kEntryTitleSize)};
 }
 
+bool listedIn(const uint8_t* record, int32_t index, int16_t key) {
+  return storedMenuKey(record) == key && index != characterTableIndex;
+}
+
 // Appends the index of every record of the menu, in file order, up to the first record the file
-// cannot deliver; returns the widest title. Items hold indexes, not copies, so that a menu of
-// many records costs a pass over the table and a small node each: rows decode their record when
-// they are drawn or chosen. A first pass counts the records, so that the nodes take one
-// allocation.
+// cannot deliver, the character table's record left out; returns the widest title. Items hold
+// indexes, not copies, so that a menu of many records costs a pass over the table and a small node
+// each: rows decode their record when they are drawn or chosen. A first pass counts the records, so
+// that the nodes take one allocation.
 int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
   int widest = 0;
   int32_t found = 0;
   int32_t readable = 0;
   for (const uint8_t* bytes; readable < entryCount; ++readable) {
     if (!(bytes = tableRecordBytes(table, readable))) break;
-    found += storedMenuKey(bytes) == key;
+    found += listedIn(bytes, readable, key);
   }
   reserveItems(list, found);
   for (int32_t i = 0; i < readable; ++i) {
@@ -61,7 +68,7 @@ int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
     if (!bytes) break;
     // Filled in place: a copy of the list's item size is a block move at this build's size
     // optimisation, slower than the store.
-    if (storedMenuKey(bytes) != key || !appendItem(list, nullptr)) continue;
+    if (!listedIn(bytes, i, key) || !appendItem(list, nullptr)) continue;
     *itemAs<int32_t>(list->tail, *list) = i;
     int length = static_cast<int>(storedTitle(bytes).size());
     if (length > widest) widest = length;
@@ -127,10 +134,9 @@ void topicsMenu(int16_t key, const char* title) {
     layout.column = static_cast<uint8_t>(layout.column + menuNesting);
     layout.row = static_cast<uint8_t>(layout.row + menuNesting / 2);
     layout.width = static_cast<uint8_t>(widest + 7);
-    if (list.count < kMenuRows) {
-      layout.height = static_cast<uint8_t>(list.count + 2);
-      menu.rows = static_cast<int16_t>(list.count);
-    }
+    int mostRows = screenRows - kRowsBesideItems;
+    menu.rows = static_cast<int16_t>(list.count < mostRows ? list.count : mostRows);
+    layout.height = static_cast<uint8_t>(menu.rows + 2);
     submenuOpener = openSubmenu;
     if (openWindow(&layout)) {
       drawTitle(title);

@@ -4,7 +4,7 @@ void writeViewerHelp(std::FILE* out, const char* program) {
   std::fprintf(out,
                "usage: %s [S]\n"
                "\n"
-               "Shows the document this file carries in the terminal (at least 80x25).\n"
+               "Shows the document this file carries in the whole terminal (at least 80x25).\n"
                "  S, -S, /S  overlay mode: draw over the screen as it is and leave it so\n"
                "\n"
                "When standard output is not a terminal (a pipe, a file) or TERM is dumb, the\n"

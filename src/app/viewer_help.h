@@ -17,6 +17,7 @@ inline constexpr ViewerVariable kViewerVariables[] = {
     {"NO_COLOR", "not empty: monochrome, no colour codes"},
     {"MMMODE", "first letter B or M: monochrome colours"},
     {"ESCDELAY", "ms to wait for the rest of a key after Esc (default 40)"},
+    {"SELFDOC_SCREEN", "COLSxROWS: the screen's size instead of the terminal's"},
     {"SELFDOC_FILES", "dos: save entries as the original did (code page 437, CR LF)"},
     {"SELFDOC_LPT1", "where printing to LPT1 goes: a file, a device or |command"},
     {"SELFDOC_LPT2", "the same for LPT2"},

@@ -539,7 +539,9 @@ bool Parser::finishEntry() {
   if (entryText.size() > kMaxTextLength)
     return failAt(entry.line, 0,
                   "the text of this entry is " + formatCount(entryText.size()) +
-                      " bytes long; an entry holds at most " + formatCount(kMaxTextLength));
+                      " bytes long; an entry holds at most " + formatCount(kMaxTextLength) +
+                      ": split it into several @topic entries (a @menu ... @end of them keeps "
+                      "them together)");
   EntryRecord& r = entry.record;
   if (!entry.hasWidth)
     r.width = static_cast<int16_t>(std::min(computeTextWidth(entryText), kMaxWidth));

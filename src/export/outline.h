@@ -1,6 +1,7 @@
 // A document as the exports write it: its title, the intro, and the topics menu with its
-// submenus nested, in the order a reader meets them. Texts and titles are code page 437 with
-// the display marks in them, as the document holds them.
+// submenus nested, in the order a reader meets them. Texts and titles are the document's bytes
+// with the display marks in them, as the document holds them (code page 437, or the characters
+// of its own table).
 #pragma once
 
 #include <cstdint>

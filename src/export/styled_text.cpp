@@ -18,7 +18,7 @@ std::vector<StyledRun> styleLine(std::string_view line, uint8_t start) {
     if (step.byte == '\t')
       runs.back().text += '\t';
     else
-      runs.back().text += cp437Utf8(step.byte);
+      runs.back().text += byteUtf8(step.byte);
   }
 }
 

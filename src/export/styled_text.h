@@ -13,9 +13,10 @@ struct StyledRun {
   std::string text;
 };
 
-// The runs of one line (code page 437, no line feed; a title's line feed is a character) that
-// starts in attribute start, its marks as doc/display_marks.h reads them. A NUL ends the line.
-// Adjacent runs differ in attribute; none is empty.
+// The runs of one line (the document's bytes, no line feed; a title's line feed is a character)
+// that starts in attribute start, its marks as doc/display_marks.h reads them, each other byte
+// as the UTF-8 of the character it stands for in the open document (byteUtf8). A NUL ends the
+// line. Adjacent runs differ in attribute; none is empty.
 std::vector<StyledRun> styleLine(std::string_view line, uint8_t start);
 
 // A title, or one line, in reading form: the marks dropped, every other byte as UTF-8, tabs kept.

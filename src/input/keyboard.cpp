@@ -19,23 +19,36 @@ uint16_t pollKey() {
   return biosKeyWaiting() ? 1 : 0;
 }
 
-uint16_t upperChar(uint16_t code) {
+namespace {
+
+std::array<uint8_t, 256> foldTable;
+bool foldSet = false;
+
+uint16_t cp437Upper(uint16_t code) {
   if (code >= 33 && code <= 127) return (code >= 'a' && code <= 'z') ? code - 0x20 : code;
-  if (code >= 256) return code;
   for (int i = 0; i < 25; ++i) {
     if (accentLower[i] == code) return accentUpper[i];
   }
   return code;
 }
 
-// Built on first use from upperChar: the viewer carries the two short accent tables, not this.
+}  // namespace
+
+uint16_t upperChar(uint16_t code) {
+  return code >= 256 ? code : upperTable()[code];
+}
+
+// Built on first use: the viewer carries the two short accent tables, not this.
 const std::array<uint8_t, 256>& upperTable() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(upperChar(static_cast<uint16_t>(c)));
-    return t;
-  }();
-  return table;
+  if (!foldSet) setUpperCase(nullptr);
+  return foldTable;
+}
+
+void setUpperCase(const uint8_t* upper) {
+  for (int c = 0; c < 256; ++c) {
+    foldTable[c] = upper ? upper[c] : static_cast<uint8_t>(cp437Upper(static_cast<uint16_t>(c)));
+  }
+  foldSet = true;
 }
 
 std::span<char> upperString(std::span<char> text) {

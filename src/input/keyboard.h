@@ -69,12 +69,24 @@ KeyCode readKey();
 // 0 when no key is waiting, otherwise not 0; the key stays waiting.
 uint16_t pollKey();
 
-// upperChar of every byte: the one fold table, so a scan folds a character with one load.
+// upperChar of every byte: the one fold table, so a scan folds a character with one load. It is
+// code page 437's (the accent tables above) until a document with its own characters gives its
+// case pairs (setUpperCase).
 const std::array<uint8_t, 256>& upperTable();
 uint16_t upperChar(uint16_t code);
+// The fold of the open document: upper[b] is what byte b folds to (the byte itself when it has
+// no other case). Null: code page 437's again.
+void setUpperCase(const uint8_t* upper);
 // Upper-cases every byte in place with upperChar; returns the same bytes.
 std::span<char> upperString(std::span<char> text);
 char* upperString(char* text);
+
+// The byte a key types into a text: its character from 0x20 up, the document's own character at
+// a control value (kOwnCharacterScan), or -1 for a key that types nothing.
+constexpr int typedByte(KeyCode key) {
+  if (key >= 0x20 && key <= 0xFF) return key;
+  return (key >> 8) == kOwnCharacterScan ? key & 0xFF : -1;
+}
 
 // A short tone: a terminal has one sound, the bell.
 void beep();

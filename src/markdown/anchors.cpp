@@ -1,11 +1,6 @@
 #include "markdown/anchors.h"
 
-#include <md4c.h>
-
 #include "compiler/charset.h"
-#include "doc/format.h"
-#include "markdown/entities.h"
-#include "markdown/wrapping.h"
 
 namespace {
 
@@ -59,85 +54,6 @@ int hexValue(char h) {
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-// A pass over the Markdown that reads the text of every heading.
-struct HeadingReader {
-  TopicHeadings found;
-  std::map<std::string, int> anchorsSeen;
-  int level = 0;       // of the heading being read, 0 outside one
-  int containers = 0;  // lists and quotes open
-  bool titleTaken = false;
-  std::string text;
-
-  void heading() {
-    std::string anchor = headingAnchor(text);
-    int& seen = anchorsSeen[anchor];
-    if (seen++ > 0) anchor += "-" + std::to_string(seen - 1);
-    bool topic = containers == 0 && level <= 3 && (level > 1 || titleTaken);
-    if (level == 1) titleTaken = true;
-    if (!topic) return;
-    std::string title = titleOf(text);
-    found.byAnchor.emplace(anchor, title);
-    found.byText.emplace(foldedText(title), title);
-  }
-
-  // As the converter titles an entry: blanks run together, cut to the columns a title holds.
-  static std::string titleOf(std::string_view text) {
-    std::string title;
-    int columns = 0;
-    std::string_view folded = text;
-    bool space = false;
-    for (size_t at = 0; at < folded.size();) {
-      int length = 1;
-      int32_t c = decodeUtf8(folded, at, length);
-      std::string_view bytes = folded.substr(at, static_cast<size_t>(length));
-      at += static_cast<size_t>(length);
-      if (c >= 0 && isBlank(static_cast<char32_t>(c))) {
-        space = !title.empty();
-        continue;
-      }
-      int wide = (space ? 1 : 0) + (c < 0 ? 1 : columnsOf(static_cast<char32_t>(c)));
-      if (columns + wide > kMaxEntryTitleLength) break;
-      if (space) title += ' ';
-      space = false;
-      columns += wide;
-      title += bytes;
-    }
-    return title;
-  }
-
-  static int enterBlock(MD_BLOCKTYPE type, void* detail, void* self) {
-    auto& r = *static_cast<HeadingReader*>(self);
-    if (type == MD_BLOCK_QUOTE || type == MD_BLOCK_LI) ++r.containers;
-    if (type == MD_BLOCK_H) {
-      r.level = static_cast<int>(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level);
-      r.text.clear();
-    }
-    return 0;
-  }
-  static int leaveBlock(MD_BLOCKTYPE type, void*, void* self) {
-    auto& r = *static_cast<HeadingReader*>(self);
-    if (type == MD_BLOCK_QUOTE || type == MD_BLOCK_LI) --r.containers;
-    if (type == MD_BLOCK_H) {
-      r.heading();
-      r.level = 0;
-    }
-    return 0;
-  }
-  static int span(MD_SPANTYPE, void*, void*) { return 0; }
-  static int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
-    auto& r = *static_cast<HeadingReader*>(self);
-    if (r.level == 0 || type == MD_TEXT_HTML) return 0;
-    std::string_view s(text, size);
-    if (type == MD_TEXT_ENTITY)
-      r.text += decodeEntity(s);
-    else if (type == MD_TEXT_BR || type == MD_TEXT_SOFTBR)
-      r.text += ' ';
-    else if (type != MD_TEXT_NULLCHAR)
-      r.text += s;
-    return 0;
-  }
-};
-
 }  // namespace
 
 std::string headingAnchor(std::string_view text) {
@@ -187,15 +103,10 @@ std::string foldedText(std::string_view text) {
   return folded;
 }
 
-TopicHeadings topicHeadings(std::string_view markdown) {
-  HeadingReader reader;
-  MD_PARSER parser{};
-  parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
-  parser.enter_block = HeadingReader::enterBlock;
-  parser.leave_block = HeadingReader::leaveBlock;
-  parser.enter_span = HeadingReader::span;
-  parser.leave_span = HeadingReader::span;
-  parser.text = HeadingReader::onText;
-  md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &reader);
-  return reader.found;
+void TopicHeadings::add(const std::string& title) {
+  std::string anchor = headingAnchor(title);
+  int& seen = anchorsSeen[anchor];
+  if (seen++ > 0) anchor += "-" + std::to_string(seen - 1);
+  byAnchor.emplace(anchor, title);
+  byText.emplace(foldedText(title), title);
 }

@@ -1,6 +1,5 @@
-// The headings of a Markdown text that become topics, found before the text is converted: a link
-// to one (by its anchor, "#printing", or with its text) becomes a mark that names the topic, so
-// that the viewer follows it.
+// The headings of a Markdown text that become topics: a link to one (by its anchor, "#printing",
+// or with its text) becomes a mark that names the topic, so that the viewer follows it.
 #pragma once
 
 #include <map>
@@ -10,6 +9,12 @@
 struct TopicHeadings {
   std::map<std::string, std::string> byAnchor;  // a heading's anchor: its topic's title
   std::map<std::string, std::string> byText;    // the title folded (foldedText): the title
+  std::map<std::string, int> anchorsSeen;       // how many headings had the anchor
+
+  // A heading that becomes a topic: its text, which is the topic's title. A heading whose
+  // anchor another took first gets "-1", "-2" after it, as GitHub numbers them; of two with the
+  // same text, the first keeps it.
+  void add(const std::string& title);
 };
 
 // The anchor a heading's text gets, as GitHub makes it: lower case, every character but letters,
@@ -20,11 +25,6 @@ std::string headingAnchor(std::string_view text);
 // %-escapes read and in lower case; empty for any other destination.
 std::string linkAnchor(std::string_view href);
 
-// UTF-8 text with its blanks run together and trimmed, ASCII and Latin-1 letters in lower case:
-// two titles the viewer takes for one (it sets case aside) fold alike.
+// UTF-8 text with its blanks run together and trimmed, ASCII, Latin-1, Greek and Cyrillic
+// letters in lower case: two titles the viewer takes for one (it sets case aside) fold alike.
 std::string foldedText(std::string_view text);
-
-// The headings of markdown that become topics (levels 2 and 3, and level 1 after the first, not in
-// a list or a quote), with their titles as the topics get them. A heading whose anchor another
-// took first gets "-1", "-2" after it, as GitHub numbers them.
-TopicHeadings topicHeadings(std::string_view markdown);

@@ -1,10 +1,8 @@
 #include "markdown/converter.h"
 
-#include <md4c.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,24 +12,94 @@
 #include "compiler/charset.h"
 #include "doc/format.h"
 #include "markdown/anchors.h"
-#include "markdown/entities.h"
+#include "markdown/front_matter.h"
+#include "markdown/html_tree.h"
+#include "markdown/page.h"
 #include "markdown/selfdoc_comment.h"
 #include "markdown/table.h"
-#include "markdown/wrapping.h"
 
 namespace {
 
 constexpr std::string_view kBullet = "\u2219 ";
 constexpr std::string_view kQuoteIndent = "    ";
 constexpr std::string_view kCodeIndent = "  ";
+// A paragraph is wrapped a few words at a time once it holds this many glyphs, so that a huge
+// one is never held whole.
+constexpr size_t kFlushGlyphs = 4096;
+// Text laid out whole (a heading, a table cell, a summary) keeps at most this many glyphs.
+constexpr size_t kMaxHeldGlyphs = 65536;
+// A longer table is laid out in several boxes, each of about this many glyphs.
+constexpr size_t kTableGlyphs = size_t{1} << 20;
+// Offsets into the Markdown are ints.
+constexpr size_t kMaxMarkdownSize = size_t{1} << 30;
 
-struct Section {
-  int level = 0;  // 0 the intro, 2 a topic, 3 a topic of the submenu the level 2 above opens
-  Glyphs title;
-  int origin = 0;
-  Piece options;
-  std::vector<Piece> body;
+// What an element of the page is to the document; an element not listed keeps its text.
+enum class Role : uint8_t {
+  Inline,
+  Block,      // a paragraph of its own
+  Break,      // a line break
+  Heading,    // h1 to h6
+  Rule,       // a line across
+  Code,       // text as written, never broken between lines
+  Pre,        // lines as written
+  Highlight,  // the highlight toggle around it
+  Strike,     // "~~" around it
+  Link,
+  Image,  // its alt text
+  List,
+  Item,
+  Quote,  // indented
+  Table,
+  TableHead,
+  Row,
+  Cell,
+  Caption,
+  Summary,  // a highlighted line of its own
+  Dropped,  // left out with its content, with a warning (once for each kind)
+  Quiet,    // holds nothing a reader sees
 };
+
+constexpr std::pair<std::string_view, Role> kRoles[] = {
+    {"a", Role::Link},           {"address", Role::Block},    {"applet", Role::Dropped},
+    {"area", Role::Quiet},       {"article", Role::Block},    {"aside", Role::Block},
+    {"audio", Role::Dropped},    {"b", Role::Highlight},      {"base", Role::Quiet},
+    {"blockquote", Role::Quote}, {"br", Role::Break},         {"canvas", Role::Dropped},
+    {"caption", Role::Caption},  {"center", Role::Block},     {"code", Role::Code},
+    {"col", Role::Quiet},        {"colgroup", Role::Quiet},   {"dd", Role::Quote},
+    {"del", Role::Strike},       {"details", Role::Block},    {"dialog", Role::Block},
+    {"dir", Role::List},         {"div", Role::Block},        {"dl", Role::Block},
+    {"dt", Role::Block},         {"em", Role::Highlight},     {"embed", Role::Dropped},
+    {"fieldset", Role::Block},   {"figcaption", Role::Block}, {"figure", Role::Block},
+    {"footer", Role::Block},     {"form", Role::Block},       {"frame", Role::Dropped},
+    {"frameset", Role::Dropped}, {"h1", Role::Heading},       {"h2", Role::Heading},
+    {"h3", Role::Heading},       {"h4", Role::Heading},       {"h5", Role::Heading},
+    {"h6", Role::Heading},       {"header", Role::Block},     {"hgroup", Role::Block},
+    {"hr", Role::Rule},          {"i", Role::Highlight},      {"iframe", Role::Dropped},
+    {"img", Role::Image},        {"input", Role::Dropped},    {"kbd", Role::Highlight},
+    {"legend", Role::Block},     {"li", Role::Item},          {"link", Role::Quiet},
+    {"listing", Role::Pre},      {"main", Role::Block},       {"map", Role::Dropped},
+    {"mark", Role::Highlight},   {"math", Role::Dropped},     {"menu", Role::List},
+    {"meta", Role::Quiet},       {"nav", Role::Block},        {"noscript", Role::Dropped},
+    {"object", Role::Dropped},   {"ol", Role::List},          {"p", Role::Block},
+    {"param", Role::Quiet},      {"plaintext", Role::Pre},    {"pre", Role::Pre},
+    {"s", Role::Strike},         {"script", Role::Dropped},   {"section", Role::Block},
+    {"select", Role::Dropped},   {"source", Role::Quiet},     {"strike", Role::Strike},
+    {"strong", Role::Highlight}, {"style", Role::Dropped},    {"summary", Role::Summary},
+    {"svg", Role::Dropped},      {"table", Role::Table},      {"td", Role::Cell},
+    {"template", Role::Dropped}, {"textarea", Role::Dropped}, {"th", Role::Cell},
+    {"thead", Role::TableHead},  {"title", Role::Dropped},    {"tr", Role::Row},
+    {"track", Role::Quiet},      {"ul", Role::List},          {"video", Role::Dropped},
+    {"wbr", Role::Quiet},        {"xmp", Role::Pre},
+};
+static_assert(std::is_sorted(std::begin(kRoles), std::end(kRoles),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+
+Role roleOf(std::string_view name) {
+  const auto* found =
+      std::lower_bound(std::begin(kRoles), std::end(kRoles), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  return found != std::end(kRoles) && found->first == name ? found->second : Role::Inline;
+}
 
 struct Indent {
   std::string first;  // the list marker, written on the item's first line
@@ -41,326 +109,206 @@ struct Indent {
 
 struct ListState {
   bool ordered = false;
-  unsigned next = 1;
+  long next = 1;
   char delimiter = '.';
 };
 
-// A span md4c has entered and not yet left. Spans inside an image's alt text, and links inside
-// links, are shown as plain text: they are kept here only so that their leave finds them.
-struct OpenSpan {
-  MD_SPANTYPE type = MD_SPAN_EM;
-  bool shown = false;
-  std::string href;  // a shown link's destination, entities decoded
-  std::string text;  // a shown link's text as written
-  size_t start = 0;  // a shown link's first glyph after its "["
+// A link being read: its destination as shown, and its text, to leave out a destination that
+// only says the text again. One that names a topic has its title between its brackets.
+struct OpenLink {
+  std::string href;
+  std::string text;
+  bool named = false;  // by its anchor: its own text is left out
+  size_t start = 0;    // the first glyph after its "["
+  size_t flushes = 0;  // the paragraph's words written out before it, when it began
 };
 
-class Converter {
+struct TableState {
+  std::vector<std::vector<Glyphs>> rows;
+  std::vector<Align> aligns;  // by column, as the first cell of the column that says one
+  size_t headerRows = 0;      // the first rows, in the table's head or all header cells
+  bool inHead = false;
+  bool rowIsHeader = false;
+  bool inCell = false;
+  size_t glyphs = 0;
+  int origin = 0;
+  bool warned = false;
+  bool cellsLeftOut = false;
+};
+
+// A link's destination as the reader should see it: a control character (which would break the
+// line it stands in) written as a URL writes it, %0A.
+std::string shownAddress(std::string_view href) {
+  std::string shown;
+  for (char ch : href) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += ch;
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      shown += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return shown;
+}
+
+bool isBlank(int32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+class Converter : public HtmlVisitor {
  public:
   Converter(std::string_view markdown, std::string_view file, Diagnostics& warnings, int width)
       : md_(markdown), file_(file), warnings_(warnings), width_(width) {
     for (size_t i = 0; i < md_.size(); ++i)
       if (md_[i] == '\n') lineStarts_.push_back(i + 1);
-    sections_.emplace_back();
   }
 
   GeneratedSource run();
 
-  // Markdown line and column (characters, from 1) of a byte offset.
+  // The topics a link may name, from a first conversion of the same text.
+  void nameTopicsOf(const TopicHeadings& topics) { topics_ = &topics; }
+  // After run: the headings that became topics, for a second conversion.
+  TopicHeadings topicHeadings() const;
+
+  // Markdown line and column (characters, from 1) of a byte offset. Places asked for in order
+  // along a line are counted on from the last one, as a line may be very long.
   std::pair<int, int> placeOf(int offset) const {
-    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(),
-                                  static_cast<size_t>(std::max(offset, 0)));
-    size_t start = *(after - 1);
-    size_t end = std::min(static_cast<size_t>(std::max(offset, 0)), md_.size());
-    return {static_cast<int>(after - lineStarts_.begin()),
-            countCharacters(md_.substr(start, end - start)) + 1};
+    size_t at = std::min(static_cast<size_t>(std::max(offset, 0)), md_.size());
+    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
+    int line = static_cast<int>(after - lineStarts_.begin());
+    size_t from = *(after - 1);
+    int column = 1;
+    if (lastPlace_.line == line && lastPlace_.at <= at) {
+      from = lastPlace_.at;
+      column = lastPlace_.column;
+    }
+    column += countCharacters(md_.substr(from, at - from));
+    lastPlace_ = {line, at, column};
+    return {line, column};
+  }
+
+  // Whether the compiler's warning of a line wider than its window, at a Markdown offset, is
+  // one too many: a paragraph, a table or a block of code has at most one warning of its wide
+  // lines.
+  bool wideLineToldOf(int offset) {
+    auto after = std::upper_bound(wideBlocks_.begin(), wideBlocks_.end(), offset,
+                                  [](int at, const WideBlock& block) { return at < block.from; });
+    if (after == wideBlocks_.begin() || offset > std::prev(after)->to) return false;
+    bool told = std::prev(after)->told;
+    std::prev(after)->told = true;
+    return told;
   }
 
  private:
-  // A negative result stops md4c (it passes positive ones over): once an entry is too long.
-  static int onEnterBlock(MD_BLOCKTYPE type, void* detail, void* self) {
-    static_cast<Converter*>(self)->enterBlock(type, detail);
-    return static_cast<Converter*>(self)->refuseLongEntry();
-  }
-  static int onLeaveBlock(MD_BLOCKTYPE type, void* detail, void* self) {
-    static_cast<Converter*>(self)->leaveBlock(type, detail);
-    return static_cast<Converter*>(self)->refuseLongEntry();
-  }
-  static int onEnterSpan(MD_SPANTYPE type, void* detail, void* self) {
-    static_cast<Converter*>(self)->enterSpan(type, detail);
-    return static_cast<Converter*>(self)->refuseLongEntry();
-  }
-  static int onLeaveSpan(MD_SPANTYPE type, void* /*detail*/, void* self) {
-    static_cast<Converter*>(self)->leaveSpan(type);
-    return static_cast<Converter*>(self)->refuseLongEntry();
-  }
-  static int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
-    static_cast<Converter*>(self)->text(type, text, size);
-    return static_cast<Converter*>(self)->refuseLongEntry();
-  }
+  bool enter(const HtmlElement& element) override;
+  void leave(const HtmlElement& element) override;
+  void text(std::string_view text, size_t at, bool contiguous) override;
+  void comment(std::string_view text, size_t at) override;
 
-  void enterBlock(MD_BLOCKTYPE type, void* detail);
-  void leaveBlock(MD_BLOCKTYPE type, void* detail);
-  void enterSpan(MD_SPANTYPE type, void* detail);
-  void leaveSpan(MD_SPANTYPE type);
-  void text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size);
-  // Counts bytes the current entry's text will take, at least; from is where they come from.
-  void held(size_t bytes, int from) {
-    sectionBytes_ += bytes;
-    if (sectionBytes_ > kMaxTextLength && passedAt_ < 0) passedAt_ = from;
-  }
-  int refuseLongEntry();
+  void warn(int offset, std::string message) { found_.push_back({offset, std::move(message)}); }
+  void warnDropped(std::string_view name, int origin);
+  int originAt(size_t at) const { return origins_->at(at); }
 
-  void warn(int offset, std::string message) {
-    auto [line, column] = placeOf(offset);
-    warnings_.push_back({Severity::Warning, file_, line, column, std::move(message)});
-  }
-
-  // The offset of text in the Markdown, or -1 for md4c's own strings.
-  int offsetOf(const char* text) const {
-    if (text < md_.data() || text >= md_.data() + md_.size()) return -1;
-    return static_cast<int>(text - md_.data());
-  }
-  // md4c has been seen to report text running past the end of its input (a link left open at
-  // the end of the file): a span that starts in the input is cut at its end.
-  std::string_view inInput(const char* text, size_t size) const {
-    int offset = offsetOf(text);
-    if (offset < 0) return {text, size};
-    return {text, std::min(size, md_.size() - static_cast<size_t>(offset))};
-  }
-
-  void addText(std::string_view text, int origin, bool contiguous, bool verbatim);
-  void nameTopic(const OpenSpan& link);
-  void addMark(int origin) { inline_.push_back({GlyphKind::Mark, kHighlight, origin, 0}); }
-
-  Section& section() { return sections_.back(); }
+  Section& section() { return document_.sections.back(); }
+  bool inCell() const { return !tables_.empty() && tables_.back().inCell; }
   // Before a block's first line: the blank line that separates it from the one above.
   void startBlock() {
     if (blankPending_ && !section().body.empty() && !section().body.back().empty())
       section().body.emplace_back();
     blankPending_ = false;
   }
-  // A block set apart by blank lines above and below: headings in the body, code, rules,
-  // tables.
+  // A block set apart by blank lines above and below: headings in lists, rules, tables.
   void emitApart(std::vector<Piece> lines);
-  // The text of the code or HTML block read so far, taken out of verbatim_.
-  Piece takeVerbatim() {
-    Piece taken = std::move(verbatim_);
-    verbatim_ = {};
-    return taken;
-  }
   std::string firstPrefix();
   std::string restPrefix() const;
-  void flushInline();
-  void finishHeading(unsigned level);
-  void bodyHeading();
-  void emitCode();
+
+  void push(const Glyph& glyph);
+  void pushVerbatim(std::string_view text, int origin);
+  void pushName(std::string_view title, int origin);
+  void nameTopic(OpenLink& link);
+  void addMark() { inline_.push_back({GlyphKind::Mark, kHighlight, last_, 0}); }
+  bool flushInline(bool partial = false);
+  void codeText(std::string_view text, size_t at, bool contiguous);
+  void endCodeLine();
+
+  bool enterElement(Role role, const HtmlElement& element);
+  void leaveElement(Role role, const HtmlElement& element);
+  void enterHeading();
+  void finishHeading(int level);
+  void bodyHeading(size_t from);
   void emitRule();
-  void finishHtml();
-  void selfdocComment(const Piece& html, std::string_view comment);
+  void enterList(const HtmlElement& element);
+  void enterItem();
+  void enterCell(const HtmlElement& element);
+  void leaveRow();
   void emitTable();
+  void selfdocComment(const Piece& comment);
 
   std::string_view md_;
   std::string file_;
   Diagnostics& warnings_;
+  std::vector<std::pair<int, std::string>> found_;  // the warnings, in the order found
   int width_;
   std::vector<size_t> lineStarts_{0};
-
-  std::optional<Glyphs> documentTitle_;
-  int documentOrigin_ = 0;
-  Piece status_;
-  Piece statusOptions_;
-  bool hasStatus_ = false;
-  std::vector<Section> sections_;
-  TopicHeadings topics_;
+  struct Place {
+    int line = 0;
+    size_t at = 0;
+    int column = 1;
+  };
+  mutable Place lastPlace_;
+  const OriginMap* origins_ = nullptr;
+  MarkdownDocument document_;
 
   Glyphs inline_;
-  bool inTitle_ = false;     // in a heading that names the document or an entry
-  size_t sectionBytes_ = 0;  // the least the current entry's text will take
-  int passedAt_ = -1;        // where it passed the limit
-  std::optional<Diagnostic> tooLong_;
+  std::optional<LineWrapper> paragraph_;  // the paragraph being wrapped
+  int paragraphOrigin_ = 0;
+  int wordColumns_ = 0;   // of the word being read
+  int held_ = 0;          // elements open whose text is laid out whole (headings, cells, summaries)
+  bool inTitle_ = false;  // in a heading that names an entry
+  Piece titleOptions_;    // a selfdoc comment's options inside that heading
+  std::vector<bool> headings_;  // for each heading open, whether it names an entry
+  std::vector<size_t> summaries_;
+  bool cutWarned_ = false;
   int last_ = 0;
-  int emphasis_ = 0;  // shown emphasis spans open: the highlight is on while there are any
-  int image_ = 0;     // image spans open
+  int emphasis_ = 0;  // highlighting elements open: the highlight is on while there are any
   bool blankPending_ = false;
   std::vector<Indent> indents_;
   std::vector<ListState> lists_;
-  std::vector<OpenSpan> spans_;
-  bool inCode_ = false;
-  bool inHtml_ = false;
-  Piece verbatim_;  // the code block or HTML block being read
-  std::vector<std::vector<Glyphs>> rows_;
-  std::vector<MD_ALIGN> aligns_;
+  std::vector<std::optional<OpenLink>> links_;  // for each link open, the one it is if any
+  const TopicHeadings* topics_ = nullptr;
+  size_t flushes_ = 0;  // partial flushes of the paragraph, which take glyphs out of inline_
+  int code_ = 0;        // code elements open
+  int pre_ = 0;         // preformatted elements open
+  Piece codeLine_;
+  int codeColumns_ = 0;
+  std::vector<TableState> tables_;
+  int flatTables_ = 0;  // tables inside a table's cell, whose text the cell takes
+  int captions_ = 0;
+  // The paragraphs, tables and blocks of code, by their first offset, and whether the reader
+  // has been told they are too wide.
+  struct WideBlock {
+    int from;
+    int to;
+    bool told;
+  };
+  std::vector<WideBlock> wideBlocks_;
+  int preOrigin_ = 0;
+  struct DroppedKind {
+    size_t warning;
+    int more = 0;
+  };
+  std::map<std::string, DroppedKind, std::less<>> dropped_;
 };
 
-void Converter::addText(std::string_view text, int origin, bool contiguous, bool verbatim) {
-  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span) {
-    if (span->type != MD_SPAN_A || !span->shown) continue;
-    span->text += text;
-    break;
-  }
-  for (size_t at = 0; at < text.size();) {
-    int length = 1;
-    int32_t c = decodeUtf8(text, at, length);
-    int from = origin + (contiguous ? static_cast<int>(at) : 0);
-    std::string_view bytes = text.substr(at, static_cast<size_t>(length));
-    at += static_cast<size_t>(length);
-    if (!verbatim && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
-      inline_.push_back({GlyphKind::Space, " ", from, 1});
-    } else {
-      // A title is cut to a few dozen characters, so a longer one need not be held whole.
-      if (inTitle_ && inline_.size() >= kMaxTextLength) continue;
-      int width = c < 0 ? 1 : columnsOf(static_cast<char32_t>(c));
-      inline_.push_back({GlyphKind::Char, bytes, from, width});
-      if (inTitle_) continue;
-      held(1, from);
-      if (passedAt_ >= 0) return;
-    }
-  }
-}
-
-void Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
-  int origin = offsetOf(text);
-  std::string_view s = inInput(text, size);
-  bool contiguous = origin >= 0;
-  if (origin >= 0)
-    last_ = origin;
-  else
-    origin = last_;
-  if (inCode_ || inHtml_) {
-    for (size_t i = 0; i < s.size(); ++i)
-      verbatim_.put(s.substr(i, 1), contiguous ? origin + static_cast<int>(i) : origin);
-    if (inCode_) held(static_cast<size_t>(countCharacters(s)), origin);
+void Converter::warnDropped(std::string_view name, int origin) {
+  auto [kind, fresh] = dropped_.try_emplace(std::string(name), DroppedKind{found_.size()});
+  if (!fresh) {
+    ++kind->second.more;
     return;
   }
-  switch (type) {
-    case MD_TEXT_BR:
-      inline_.push_back({GlyphKind::Break, "", origin, 0});
-      break;
-    case MD_TEXT_SOFTBR:
-      inline_.push_back({GlyphKind::Space, " ", origin, 1});
-      break;
-    case MD_TEXT_NULLCHAR:
-      addText(std::string_view("\0", 1), origin, false, true);
-      break;
-    case MD_TEXT_ENTITY:
-      addText(decodeEntity(s), origin, false, false);
-      break;
-    case MD_TEXT_CODE:
-      // In a table a code span writes its "|" as "\\|", which md4c leaves to the reader.
-      if (!rows_.empty() && s.find("\\|") != std::string_view::npos) {
-        std::string code(s);
-        for (size_t at = 0; (at = code.find("\\|", at)) != std::string::npos; ++at)
-          code.erase(at, 1);
-        addText(code, origin, false, true);
-      } else {
-        addText(s, origin, contiguous, true);
-      }
-      break;
-    case MD_TEXT_HTML:
-      warn(origin, "inline HTML dropped: " + std::string(s));
-      break;
-    default:
-      addText(s, origin, contiguous, false);
-      break;
-  }
-}
-
-// An entry is refused as soon as its text is sure to pass the limit, so a huge paragraph is
-// never held whole: -1 stops md4c, and run() throws the error.
-int Converter::refuseLongEntry() {
-  if (passedAt_ < 0) return 0;
-  auto [line, column] = placeOf(section().origin);
-  int passLine = placeOf(passedAt_).first;
-  tooLong_ = Diagnostic{Severity::Error, file_, line, column,
-                        "the text of this entry passes " + formatCount(kMaxTextLength) +
-                            " bytes at line " + std::to_string(passLine) +
-                            "; an entry holds at most " + formatCount(kMaxTextLength)};
-  return -1;
-}
-
-void Converter::enterSpan(MD_SPANTYPE type, void* detail) {
-  OpenSpan span;
-  span.type = type;
-  span.shown = image_ == 0;
-  switch (type) {
-    case MD_SPAN_EM:
-    case MD_SPAN_STRONG:
-      if (span.shown && emphasis_++ == 0) addMark(last_);
-      break;
-    case MD_SPAN_A: {
-      if (!span.shown) break;
-      const MD_ATTRIBUTE& href = static_cast<const MD_SPAN_A_DETAIL*>(detail)->href;
-      span.href = attributeText(href, inInput(href.text, href.size));
-      inline_.push_back({GlyphKind::Char, "[", last_, 1});
-      span.start = inline_.size();
-      break;
-    }
-    case MD_SPAN_IMG:
-      ++image_;
-      break;
-    case MD_SPAN_DEL:
-      if (span.shown) addText("~~", last_, false, true);
-      break;
-    default:
-      break;
-  }
-  spans_.push_back(std::move(span));
-}
-
-// md4c may leave a span it never entered, or leave spans out of order: a leave takes the
-// innermost open span of its type, and one with none open is ignored.
-void Converter::leaveSpan(MD_SPANTYPE type) {
-  auto open = std::find_if(spans_.rbegin(), spans_.rend(),
-                           [type](const OpenSpan& span) { return span.type == type; });
-  if (open == spans_.rend()) return;
-  OpenSpan span = std::move(*open);
-  spans_.erase(std::next(open).base());
-  if (type == MD_SPAN_IMG) --image_;
-  if (!span.shown) return;
-  switch (type) {
-    case MD_SPAN_EM:
-    case MD_SPAN_STRONG:
-      if (--emphasis_ == 0) addMark(last_);
-      break;
-    case MD_SPAN_A: {
-      nameTopic(span);
-      inline_.push_back({GlyphKind::Char, "]", last_, 1});
-      // The address follows unless the text says it already or it points into the page.
-      const std::string& href = span.href;
-      if (!href.empty() && href[0] != '#' && href != span.text && href != "mailto:" + span.text) {
-        inline_.push_back({GlyphKind::Space, " ", last_, 1});
-        addText("(" + href + ")", last_, false, true);
-      }
-      break;
-    }
-    case MD_SPAN_DEL:
-      addText("~~", last_, false, true);
-      break;
-    default:
-      break;
-  }
-}
-
-// A link to a topic's heading, by its anchor or with its text, becomes a mark that names the
-// topic, so that the viewer follows it: the topic's title between the brackets, on one line.
-void Converter::nameTopic(const OpenSpan& link) {
-  auto title = topics_.byText.find(foldedText(link.text));
-  auto anchor = topics_.byAnchor.find(linkAnchor(link.href));
-  if (anchor != topics_.byAnchor.end()) title = topics_.byText.find(foldedText(anchor->second));
-  if (title == topics_.byText.end() || link.start > inline_.size()) return;
-  int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
-  inline_.resize(link.start);
-  std::string_view name = title->second;
-  for (size_t at = 0; at < name.size();) {
-    int length = 1;
-    int32_t c = decodeUtf8(name, at, length);
-    int width = c < 0 ? 1 : columnsOf(static_cast<char32_t>(c));
-    // A space of the name is no place to break the line: the mark must stay on one.
-    inline_.push_back(
-        {GlyphKind::Char, name.substr(at, static_cast<size_t>(length)), origin, width});
-    at += static_cast<size_t>(length);
-  }
+  warn(origin, name == "img" ? "an image without alt text left out"
+                             : "HTML <" + std::string(name) + "> left out");
 }
 
 std::string Converter::firstPrefix() {
@@ -385,167 +333,469 @@ void Converter::emitApart(std::vector<Piece> lines) {
   blankPending_ = true;
 }
 
-// Ends the paragraph (or the text of a tight list item) read so far.
-void Converter::flushInline() {
-  Glyphs glyphs = std::move(inline_);
-  inline_.clear();
-  if (!hasText(glyphs)) return;
-  startBlock();
-  std::string first = firstPrefix();
-  for (Piece& line : wrapGlyphs(glyphs, first, restPrefix(), width_))
-    section().body.push_back(std::move(line));
+void Converter::push(const Glyph& glyph) {
+  if (inline_.empty()) wordColumns_ = 0;
+  if (held_ > 0 && inline_.size() >= kMaxHeldGlyphs) {
+    // A title is cut to a few dozen characters anyway.
+    if (!inTitle_ && !cutWarned_)
+      warn(glyph.origin, "text cut to its first " + formatCount(kMaxHeldGlyphs) +
+                             " characters (a heading, a table cell or a summary)");
+    cutWarned_ = true;
+    return;
+  }
+  if (glyph.kind == GlyphKind::Char) {
+    wordColumns_ += glyph.width;
+    if (wordColumns_ > kLongestLine) {
+      inline_.push_back({GlyphKind::Break, "", glyph.origin, 0});
+      wordColumns_ = glyph.width;
+    }
+  } else if (glyph.kind != GlyphKind::Mark) {
+    wordColumns_ = 0;
+  }
+  inline_.push_back(glyph);
+  // Between two words, so that the words before are whole.
+  if (held_ == 0 && inline_.size() >= kFlushGlyphs && glyph.kind != GlyphKind::Char &&
+      glyph.kind != GlyphKind::Mark)
+    flushInline(true);
 }
 
-void Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
-  if (type != MD_BLOCK_DOC && type != MD_BLOCK_TH && type != MD_BLOCK_TD) flushInline();
-  switch (type) {
-    case MD_BLOCK_QUOTE:
-      startBlock();
-      indents_.push_back({std::string(kQuoteIndent), std::string(kQuoteIndent)});
+void Converter::pushVerbatim(std::string_view text, int origin) {
+  for (size_t at = 0; at < text.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(text, at, length);
+    push({GlyphKind::Char, text.substr(at, static_cast<size_t>(length)), origin,
+          c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
+    at += static_cast<size_t>(length);
+  }
+}
+
+// A topic's title, its spaces no place to break the line: a mark must stand on one.
+void Converter::pushName(std::string_view title, int origin) {
+  for (size_t at = 0; at < title.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(title, at, length);
+    push({GlyphKind::Char, title.substr(at, static_cast<size_t>(length)), origin,
+          c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
+    at += static_cast<size_t>(length);
+  }
+}
+
+// A link whose text is a topic's title (case and blanks aside) gets that title whole, on one
+// line, unless part of it has been written out already.
+void Converter::nameTopic(OpenLink& link) {
+  if (!topics_ || link.named || link.flushes != flushes_ || link.start > inline_.size()) return;
+  auto title = topics_->byText.find(foldedText(link.text));
+  if (title == topics_->byText.end()) return;
+  int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
+  inline_.resize(link.start);
+  pushName(title->second, origin);
+}
+
+TopicHeadings Converter::topicHeadings() const {
+  TopicHeadings topics;
+  const std::vector<Section>& sections = document_.sections;
+  // The one level-1 heading at the top titles the document (see writeSource): no topic.
+  size_t first = 1;
+  if (sections.size() > 1 && sections[1].level == 1 &&
+      std::count_if(sections.begin(), sections.end(),
+                    [](const Section& s) { return s.level == 1; }) == 1)
+    first = 2;
+  for (size_t i = first; i < sections.size(); ++i) {
+    std::string title;
+    for (const Glyph& glyph : sections[i].title) {
+      if (glyph.kind == GlyphKind::Char)
+        title += glyph.bytes();
+      else if (glyph.kind == GlyphKind::Space && !title.empty() && title.back() != ' ')
+        title += ' ';
+    }
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (!title.empty()) topics.add(title);
+  }
+  return topics;
+}
+
+// Ends the paragraph (or the text of a tight list item) read so far; partial ends only its words
+// up to the last blank, the rest still being read. Returns whether it wrote a line.
+bool Converter::flushInline(bool partial) {
+  if (inCell()) {
+    // A block inside a cell starts a line of the cell.
+    if (!partial && hasText(inline_) && inline_.back().kind != GlyphKind::Break)
+      inline_.push_back({GlyphKind::Break, "", last_, 0});
+    return false;
+  }
+  size_t end = inline_.size();
+  if (partial) {
+    while (end > 0 && inline_[end - 1].kind != GlyphKind::Space &&
+           inline_[end - 1].kind != GlyphKind::Break)
+      --end;
+  } else {
+    while (end > 0 &&
+           (inline_[end - 1].kind == GlyphKind::Space || inline_[end - 1].kind == GlyphKind::Break))
+      --end;
+  }
+  auto taken = inline_.begin() + static_cast<std::ptrdiff_t>(end);
+  if (!paragraph_) {
+    bool text = std::any_of(inline_.begin(), taken,
+                            [](const Glyph& g) { return g.kind == GlyphKind::Char; });
+    if (!text) {
+      if (!partial) inline_.clear();
+      return false;
+    }
+    startBlock();
+    std::string first = firstPrefix();
+    paragraph_.emplace(first, restPrefix(), width_, inline_.front().origin);
+    paragraphOrigin_ = inline_.front().origin;
+  }
+  paragraph_->add(inline_, 0, end);
+  int origin = end > 0 ? inline_[end - 1].origin : last_;
+  for (Piece& line : partial ? paragraph_->takeLines() : paragraph_->finish(origin))
+    section().body.push_back(std::move(line));
+  if (partial) {
+    inline_.erase(inline_.begin(), taken);
+    ++flushes_;
+  } else {
+    inline_.clear();
+    paragraph_.reset();
+    wideBlocks_.push_back({paragraphOrigin_, origin, false});
+  }
+  return true;
+}
+
+void Converter::text(std::string_view text, size_t at, bool contiguous) {
+  if (!tables_.empty() && !tables_.back().inCell && captions_ == 0) return;
+  if (pre_ > 0 && !inCell()) return codeText(text, at, contiguous);
+  if (!links_.empty() && links_.back()) {
+    if (links_.back()->named) return;
+    links_.back()->text += text;
+  }
+  for (size_t i = 0; i < text.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(text, i, length);
+    std::string_view bytes = text.substr(i, static_cast<size_t>(length));
+    int origin = originAt(contiguous ? at + i : at);
+    i += static_cast<size_t>(length);
+    last_ = origin;
+    if (c == 0xFEFF) continue;  // a byte-order mark inside the text: nothing to show
+    if (pre_ > 0 && c == '\n') {
+      push({GlyphKind::Break, "", origin, 0});
+    } else if (isBlank(c)) {
+      // In code blanks are kept, and keep the code on one line; a tab stays a tab.
+      if (code_ > 0 || pre_ > 0)
+        push({GlyphKind::Char, c == '\t' ? "\t" : " ", origin, 1});
+      else
+        push({GlyphKind::Space, " ", origin, 1});
+    } else {
+      push({GlyphKind::Char, bytes, origin, c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
+    }
+  }
+}
+
+// Code lines as written, indented, never wrapped; a line longer than kLongestLine goes on in the
+// next line.
+void Converter::codeText(std::string_view text, size_t at, bool contiguous) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    int origin = originAt(contiguous ? at + i : at);
+    last_ = origin;
+    char ch = text[i];
+    if (ch == '\n') {
+      endCodeLine();
+      continue;
+    }
+    if (ch == '\r') continue;
+    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80 && ++codeColumns_ > kLongestLine)
+      endCodeLine(), codeColumns_ = 1;
+    codeLine_.put(ch == '\\' ? "\\\\" : ch == '\f' ? " " : std::string_view(&text[i], 1), origin);
+  }
+}
+
+void Converter::endCodeLine() {
+  int origin = codeLine_.origin.empty() ? last_ : codeLine_.origin.front();
+  Piece line;
+  line.put(firstPrefix() + std::string(kCodeIndent), origin);
+  line.put(codeLine_);
+  line.fit();
+  section().body.push_back(std::move(line));
+  codeLine_ = {};
+  codeColumns_ = 0;
+}
+
+bool Converter::enter(const HtmlElement& element) {
+  last_ = originAt(element.at());
+  Role role = roleOf(element.name());
+  if (role == Role::Dropped) {
+    warnDropped(element.name(), last_);
+    return false;
+  }
+  if (role == Role::Quiet) return false;
+  // A heading that names an entry is read for its text alone.
+  if (inTitle_ && role != Role::Image && role != Role::Link) {
+    if (role == Role::Break || role == Role::Block) push({GlyphKind::Space, " ", last_, 1});
+    return true;
+  }
+  return enterElement(role, element);
+}
+
+void Converter::leave(const HtmlElement& element) {
+  Role role = roleOf(element.name());
+  if (inTitle_ && role != Role::Heading && role != Role::Link) return;
+  leaveElement(role, element);
+}
+
+bool Converter::enterElement(Role role, const HtmlElement& element) {
+  switch (role) {
+    case Role::Block:
+    case Role::Caption:
+      if (role == Role::Caption) ++captions_;
+      if (flushInline()) blankPending_ = true;
       break;
-    case MD_BLOCK_UL:
-      lists_.push_back({});
+    case Role::Break:
+      if (pre_ > 0 && !inCell())
+        endCodeLine();
+      else
+        push({GlyphKind::Break, "", last_, 0});
       break;
-    case MD_BLOCK_OL: {
-      const auto* ol = static_cast<const MD_BLOCK_OL_DETAIL*>(detail);
-      lists_.push_back({true, ol->start, ol->mark_delimiter});
+    case Role::Heading:
+      enterHeading();
+      break;
+    case Role::Rule:
+      flushInline();
+      if (!inCell()) emitRule();
+      break;
+    case Role::Code:
+      ++code_;
+      break;
+    case Role::Pre:
+      flushInline();
+      if (pre_++ == 0 && !inCell()) {
+        blankPending_ = true;
+        startBlock();
+        preOrigin_ = last_;
+      }
+      break;
+    case Role::Highlight:
+      if (emphasis_++ == 0) addMark();
+      break;
+    case Role::Strike:
+      pushVerbatim("~~", last_);
+      break;
+    case Role::Link: {
+      std::optional<HtmlAttribute> href = element.attribute("href");
+      if (href && !href->value.empty()) {
+        push({GlyphKind::Char, "[", last_, 1});
+        OpenLink link{shownAddress(href->value), {}, false, inline_.size(), flushes_};
+        if (topics_) {
+          auto anchor = topics_->byAnchor.find(linkAnchor(link.href));
+          link.named = anchor != topics_->byAnchor.end();
+          if (link.named) pushName(anchor->second, last_);
+        }
+        links_.push_back(std::move(link));
+      } else {
+        links_.emplace_back();
+      }
       break;
     }
-    case MD_BLOCK_LI: {
-      ListState& list = lists_.back();
-      std::string marker =
-          list.ordered ? std::to_string(list.next++) + list.delimiter + " " : std::string(kBullet);
-      indents_.push_back({marker, std::string(static_cast<size_t>(widthOf(marker)), ' ')});
-      break;
+    case Role::Image: {
+      std::optional<HtmlAttribute> alt = element.attribute("alt");
+      if (alt && !alt->value.empty())
+        text(alt->value, alt->at, false);
+      else
+        warnDropped("img", last_);
+      return false;
     }
-    case MD_BLOCK_H:
-      inTitle_ = static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level <= 3 && indents_.empty();
+    case Role::List:
+      enterList(element);
       break;
-    case MD_BLOCK_CODE:
-      inCode_ = true;
+    case Role::Item:
+      enterItem();
       break;
-    case MD_BLOCK_HTML:
-      inHtml_ = true;
+    case Role::Quote:
+      flushInline();
+      if (!inCell()) {
+        startBlock();
+        indents_.push_back({std::string(kQuoteIndent), std::string(kQuoteIndent)});
+      }
       break;
-    case MD_BLOCK_TABLE:
-      rows_.clear(), aligns_.clear();
+    case Role::Table:
+      flushInline();
+      if (inCell())
+        ++flatTables_;
+      else
+        tables_.emplace_back().origin = last_;
       break;
-    case MD_BLOCK_TR:
-      rows_.emplace_back();
+    case Role::TableHead:
+      if (flatTables_ == 0 && !tables_.empty()) tables_.back().inHead = true;
       break;
-    case MD_BLOCK_TH:
-    case MD_BLOCK_TD:
-      inline_.clear();
-      if (rows_.size() == 1)
-        aligns_.push_back(static_cast<const MD_BLOCK_TD_DETAIL*>(detail)->align);
+    case Role::Row:
+      if (flatTables_ > 0) {
+        flushInline();
+      } else if (!tables_.empty()) {
+        tables_.back().rows.emplace_back();
+        tables_.back().rowIsHeader = true;
+      }
+      break;
+    case Role::Cell:
+      if (flatTables_ > 0) {
+        push({GlyphKind::Space, " ", last_, 1});
+        break;
+      }
+      if (tables_.empty() || tables_.back().rows.empty()) break;
+      if (tables_.back().rows.back().size() >= kMaxTableColumns) {
+        if (!tables_.back().cellsLeftOut)
+          warn(last_, "a table of more than " + std::to_string(kMaxTableColumns) +
+                          " columns: the cells after them left out");
+        tables_.back().cellsLeftOut = true;
+        return false;
+      }
+      enterCell(element);
+      break;
+    case Role::Summary:
+      flushInline();
+      ++held_;
+      summaries_.push_back(inline_.size());
       break;
     default:
       break;
   }
+  return true;
 }
 
-void Converter::leaveBlock(MD_BLOCKTYPE type, void* detail) {
-  switch (type) {
-    case MD_BLOCK_QUOTE:
-      flushInline();
-      indents_.pop_back();
-      blankPending_ = true;
+void Converter::leaveElement(Role role, const HtmlElement& element) {
+  switch (role) {
+    case Role::Block:
+    case Role::Caption:
+      if (flushInline()) blankPending_ = true;
+      if (role == Role::Caption) --captions_;
       break;
-    case MD_BLOCK_UL:
-    case MD_BLOCK_OL:
-      lists_.pop_back();
+    case Role::Heading:
+      finishHeading(element.name()[1] - '0');
+      break;
+    case Role::Code:
+      --code_;
+      break;
+    case Role::Pre:
+      if (--pre_ == 0 && !inCell()) {
+        if (!codeLine_.empty()) endCodeLine();
+        blankPending_ = true;
+        wideBlocks_.push_back({preOrigin_, last_, false});
+      }
+      break;
+    case Role::Highlight:
+      if (--emphasis_ == 0) addMark();
+      break;
+    case Role::Strike:
+      pushVerbatim("~~", last_);
+      break;
+    case Role::Link: {
+      if (links_.empty()) break;
+      std::optional<OpenLink> link = std::move(links_.back());
+      links_.pop_back();
+      if (!link) break;
+      nameTopic(*link);
+      push({GlyphKind::Char, "]", last_, 1});
+      // The address follows unless the text says it already or it points into the page.
+      const std::string& href = link->href;
+      if (href[0] != '#' && href != link->text && href != "mailto:" + link->text) {
+        push({GlyphKind::Space, " ", last_, 1});
+        pushVerbatim("(" + href + ")", last_);
+      }
+      break;
+    }
+    case Role::List:
+      flushInline();
+      if (!lists_.empty()) lists_.pop_back();
       if (lists_.empty()) blankPending_ = true;
       break;
-    case MD_BLOCK_LI:
+    case Role::Item:
       flushInline();
-      indents_.pop_back();
+      if (!inCell() && !indents_.empty()) indents_.pop_back();
       break;
-    case MD_BLOCK_P:
+    case Role::Quote:
       flushInline();
-      blankPending_ = true;
+      if (!inCell() && !indents_.empty()) {
+        indents_.pop_back();
+        blankPending_ = true;
+      }
       break;
-    case MD_BLOCK_H:
-      finishHeading(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level);
+    case Role::Table:
+      if (flatTables_ > 0) {
+        --flatTables_;
+      } else if (!tables_.empty()) {
+        emitTable();
+        tables_.pop_back();
+      }
       break;
-    case MD_BLOCK_HR:
-      emitRule();
+    case Role::TableHead:
+      if (flatTables_ == 0 && !tables_.empty()) tables_.back().inHead = false;
       break;
-    case MD_BLOCK_CODE:
-      emitCode();
+    case Role::Row:
+      if (flatTables_ == 0 && !tables_.empty()) leaveRow();
       break;
-    case MD_BLOCK_HTML:
-      finishHtml();
-      break;
-    case MD_BLOCK_TH:
-    case MD_BLOCK_TD:
-      rows_.back().push_back(std::move(inline_));
+    case Role::Cell:
+      if (flatTables_ > 0 || tables_.empty() || !tables_.back().inCell) break;
+      tables_.back().glyphs += inline_.size();
+      tables_.back().rows.back().push_back(std::move(inline_));
       inline_.clear();
+      tables_.back().inCell = false;
+      --held_;
       break;
-    case MD_BLOCK_TABLE:
-      emitTable();
-      rows_.clear();
+    case Role::Summary:
+      --held_;
+      bodyHeading(summaries_.back());
+      summaries_.pop_back();
       break;
     default:
       break;
   }
 }
 
-// Level 1 (the first), 2 and 3 headings name the document and its entries; any other heading,
-// and any heading inside a list or quote, is a highlighted line of the entry.
-void Converter::finishHeading(unsigned level) {
+// A heading names an entry unless it stands in a list, a quote, a table or code, where it is a
+// highlighted line of the text.
+void Converter::enterHeading() {
+  bool names = indents_.empty() && tables_.empty() && pre_ == 0;
+  headings_.push_back(names);
+  flushInline();
+  if (inCell()) return;
+  ++held_;
+  if (!names) return summaries_.push_back(inline_.size());
+  inTitle_ = true;
+}
+
+void Converter::finishHeading(int level) {
+  bool names = headings_.back();
+  headings_.pop_back();
+  if (inCell()) {
+    flushInline();
+    return;
+  }
+  --held_;
+  if (!names) {
+    bodyHeading(summaries_.back());
+    summaries_.pop_back();
+    return;
+  }
   inTitle_ = false;
-  if (level > 3 || !indents_.empty()) return bodyHeading();
   Glyphs title = std::move(inline_);
   inline_.clear();
   std::erase_if(title, [](const Glyph& g) { return g.kind == GlyphKind::Mark; });
   int origin = title.empty() ? last_ : title.front().origin;
-  if (level == 1 && !documentTitle_) {
-    documentTitle_ = std::move(title);
-    documentOrigin_ = origin;
-    return;
-  }
-  int sectionLevel = level == 3 ? 3 : 2;
-  if (level == 3 && section().level == 0) {
-    warn(origin, "level-3 heading without a level-2 heading above it: a topic of the topics menu");
-    sectionLevel = 2;
-  }
-  sections_.push_back({sectionLevel, std::move(title), origin, {}, {}});
-  sectionBytes_ = 0;
-  passedAt_ = -1;
+  document_.sections.push_back({level, std::move(title), origin, std::move(titleOptions_), {}});
+  titleOptions_ = {};
   blankPending_ = false;
 }
 
-void Converter::bodyHeading() {
-  Glyphs glyphs = std::move(inline_);
-  inline_.clear();
+// The text read since from as a highlighted line of its own.
+void Converter::bodyHeading(size_t from) {
+  if (inCell()) return;
+  Glyphs glyphs(inline_.begin() + static_cast<std::ptrdiff_t>(std::min(from, inline_.size())),
+                inline_.end());
+  inline_.resize(std::min(from, inline_.size()));
+  flushInline();
   std::erase_if(glyphs, [](const Glyph& g) { return g.kind == GlyphKind::Mark; });
   if (!hasText(glyphs)) return;
   glyphs.insert(glyphs.begin(), {GlyphKind::Mark, kHighlight, glyphs.front().origin, 0});
   glyphs.push_back({GlyphKind::Mark, kHighlight, glyphs.back().origin, 0});
   std::string first = firstPrefix();
   emitApart(wrapGlyphs(glyphs, first, restPrefix(), width_));
-}
-
-// Code lines as written, indented, never wrapped.
-void Converter::emitCode() {
-  inCode_ = false;
-  Piece code = takeVerbatim();
-  std::vector<Piece> lines;
-  size_t start = 0;
-  while (start < code.text.size()) {
-    size_t end = code.text.find('\n', start);
-    if (end == std::string::npos) end = code.text.size();
-    int origin = code.origin[start];
-    Piece line;
-    line.put(firstPrefix() + std::string(kCodeIndent), origin);
-    for (size_t i = start; i < end; ++i) {
-      char ch = code.text[i];
-      line.put(ch == '\\' ? "\\\\" : std::string_view(&code.text[i], 1), code.origin[i]);
-    }
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  emitApart(std::move(lines));
 }
 
 void Converter::emitRule() {
@@ -557,43 +807,112 @@ void Converter::emitRule() {
   emitApart({std::move(line)});
 }
 
-// An HTML comment starting "selfdoc" carries what the source format's directives would:
-// "selfdoc: OPTIONS" the options of the entry it stands in, "selfdoc status {OPTIONS}: TEXT" the
-// status line. Other comments are left out quietly, any other HTML with a warning. One HTML
-// block may hold several comments, one a line.
-void Converter::finishHtml() {
-  inHtml_ = false;
-  Piece html = takeVerbatim();
-  std::string_view all = html.text;
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t open = all.find("<!--", at);
-    std::string_view before =
-        trimmed(all.substr(at, open == std::string_view::npos ? open : open - at));
-    size_t close = open == std::string_view::npos ? open : all.find("-->", open + 4);
-    if (!before.empty() || close == std::string_view::npos) {
-      warn(html.origin[at + static_cast<size_t>(all.substr(at).find_first_not_of(" \t\r\n"))],
-           "HTML block dropped");
-      return;
+void Converter::enterList(const HtmlElement& element) {
+  flushInline();
+  ListState list;
+  list.ordered = element.name() == "ol";
+  if (std::optional<HtmlAttribute> start = element.attribute("start")) {
+    long value = 0;
+    for (char ch : start->value) {
+      if (ch < '0' || ch > '9' || value > 99999999) break;
+      value = value * 10 + (ch - '0');
     }
-    selfdocComment(html, all.substr(open + 4, close - open - 4));
-    at = close + 3;
-    if (trimmed(all.substr(at)).empty()) return;
+    list.next = value;
+  }
+  std::optional<HtmlAttribute> delimiter = element.attribute(kDelimiterAttribute.data());
+  if (delimiter && delimiter->value == ")") list.delimiter = ')';
+  lists_.push_back(list);
+}
+
+void Converter::enterItem() {
+  flushInline();
+  std::string marker = std::string(kBullet);
+  if (!lists_.empty() && lists_.back().ordered)
+    marker = std::to_string(lists_.back().next++) + lists_.back().delimiter + " ";
+  if (inCell()) return pushVerbatim(marker, last_);
+  indents_.push_back({marker, std::string(static_cast<size_t>(widthOf(marker)), ' ')});
+}
+
+void Converter::enterCell(const HtmlElement& element) {
+  TableState& table = tables_.back();
+  size_t column = table.rows.back().size();
+  if (table.aligns.size() <= column) table.aligns.resize(column + 1, Align::Left);
+  if (std::optional<HtmlAttribute> align = element.attribute("align")) {
+    if (align->value == "center") table.aligns[column] = Align::Center;
+    if (align->value == "right") table.aligns[column] = Align::Right;
+  }
+  if (element.name() == "td") table.rowIsHeader = false;
+  inline_.clear();
+  table.inCell = true;
+  ++held_;
+}
+
+// A table that holds too much is laid out in several boxes, so that it is never held whole.
+void Converter::leaveRow() {
+  TableState& table = tables_.back();
+  if (table.rows.empty()) return;
+  if ((table.inHead || table.rowIsHeader) && table.headerRows + 1 == table.rows.size())
+    ++table.headerRows;
+  if (table.glyphs > kTableGlyphs) {
+    emitTable();
+    table.rows.clear();
+    table.headerRows = 0;
+    table.glyphs = 0;
   }
 }
 
-void Converter::selfdocComment(const Piece& html, std::string_view comment) {
-  SelfdocComment said = readSelfdocComment(comment);
+// A table: a box of lines after the list or quote prefixes.
+void Converter::emitTable() {
+  TableState& table = tables_.back();
+  if (table.rows.empty()) return;
+  for (const std::vector<Glyphs>& row : table.rows) {
+    auto cell = std::find_if(row.begin(), row.end(), [](const Glyphs& c) { return !c.empty(); });
+    if (cell == row.end()) continue;
+    table.origin = cell->front().origin;
+    break;
+  }
+  table.aligns.resize(std::min(table.aligns.size(), kMaxTableColumns));
+  if (table.aligns.empty()) table.aligns.push_back(Align::Left);
+  std::string first = firstPrefix();
+  TableLayout layout = layOutTable(table.rows, table.aligns, table.headerRows, widthOf(first),
+                                   restPrefix(), width_, table.origin);
+  if ((layout.cutWords || layout.tooWide) && !table.warned) {
+    table.warned = true;
+    if (layout.tooWide) {
+      warn(table.origin, "a table of " + std::to_string(table.aligns.size()) +
+                             " columns does not fit --width " + std::to_string(width_) +
+                             ": its window scrolls sideways");
+      wideBlocks_.push_back({table.origin, last_, true});
+    } else {
+      warn(table.origin, "a table wider than --width " + std::to_string(width_) +
+                             ": words cut to fit its columns");
+    }
+  }
+  emitApart(std::move(layout.lines));
+}
+
+void Converter::comment(std::string_view text, size_t at) {
+  Piece comment;
+  for (size_t i = 0; i < text.size(); ++i) comment.put(text.substr(i, 1), originAt(at + i));
+  selfdocComment(comment);
+}
+
+// An HTML comment starting "selfdoc" carries what the source format's directives would:
+// "selfdoc: OPTIONS" the options of the entry it stands in, "selfdoc status {OPTIONS}: TEXT" the
+// status line. Other comments are left out quietly.
+void Converter::selfdocComment(const Piece& comment) {
+  SelfdocComment said = readSelfdocComment(comment.text);
   if (said.kind == SelfdocComment::Kind::None) return;
+  auto offsetOf = [&](std::string_view part) {
+    return static_cast<size_t>(part.data() - comment.text.data());
+  };
   auto piece = [&](std::string_view part) {
     Piece out;
-    size_t at = static_cast<size_t>(part.data() - html.text.data());
-    for (size_t i = 0; i < part.size(); ++i) out.put(part.substr(i, 1), html.origin[at + i]);
+    size_t at = offsetOf(part);
+    for (size_t i = 0; i < part.size(); ++i) out.put(part.substr(i, 1), comment.origin[at + i]);
     return out;
   };
-  auto originOf = [&](std::string_view part) {
-    return html.origin[static_cast<size_t>(part.data() - html.text.data())];
-  };
+  auto originOf = [&](std::string_view part) { return comment.origin[offsetOf(part)]; };
   int origin = originOf(said.word);
   for (std::string_view token : said.leftOut)
     warn(originOf(token),
@@ -608,18 +927,17 @@ void Converter::selfdocComment(const Piece& html, std::string_view comment) {
     return out;
   };
   switch (said.kind) {
-    case SelfdocComment::Kind::Options:
-      if (!section().options.empty())
-        warn(origin, "entry options given twice: the later ones kept");
-      section().options = options();
+    case SelfdocComment::Kind::Options: {
+      Piece& target = inTitle_ ? titleOptions_ : section().options;
+      if (!target.empty()) warn(origin, "entry options given twice: the later ones kept");
+      target = options();
       break;
+    }
     case SelfdocComment::Kind::Status:
       if (said.unbraced)
         warn(origin, "status options go in braces: selfdoc status {OPTIONS}: TEXT");
-      if (hasStatus_) warn(origin, "a second status line: the later one kept");
-      hasStatus_ = true;
-      statusOptions_ = options();
-      status_ = piece(said.text);
+      if (document_.status) warn(origin, "a second status line: the later one kept");
+      document_.status = StatusLine{piece(said.text), options()};
       break;
     default:
       warn(origin, "unknown selfdoc comment (\"selfdoc: OPTIONS\" or \"selfdoc status: TEXT\")");
@@ -627,162 +945,93 @@ void Converter::selfdocComment(const Piece& html, std::string_view comment) {
   }
 }
 
-// A table: a box of lines after the list or quote prefixes.
-void Converter::emitTable() {
-  std::string first = firstPrefix();
-  emitApart(layOutTable(rows_, aligns_, widthOf(first), restPrefix(), width_, last_));
-}
-
-// A title in source form: blanks run together, a backslash and "{" escaped, cut to max
-// characters.
-Piece titleOf(const Glyphs& glyphs, int max, int origin, Converter& converter,
-              Diagnostics& warnings, const std::string& file) {
-  Piece title;
-  int width = 0;
-  bool space = false;
-  for (const Glyph& glyph : glyphs) {
-    if (glyph.kind != GlyphKind::Char) {
-      space = width > 0;
-      continue;
-    }
-    int wide = (space ? 1 : 0) + glyph.width;
-    if (width + wide > max) {
-      auto [line, column] = converter.placeOf(origin);
-      warnings.push_back({Severity::Warning, file, line, column,
-                          "title cut to its first " + std::to_string(max) + " characters"});
-      break;
-    }
-    if (space) title.put(" ", glyph.origin);
-    space = false;
-    width += wide;
-    title.put(glyph.bytes() == "\\"  ? "\\\\"
-              : glyph.bytes() == "{" ? "\\x7B"
-                                     : glyph.bytes(),
-              glyph.origin);
+// A front matter text as the glyphs of a title.
+Glyphs glyphsOf(std::string_view text, int origin) {
+  Glyphs glyphs;
+  for (size_t at = 0; at < text.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(text, at, length);
+    glyphs.push_back({isBlank(c) ? GlyphKind::Space : GlyphKind::Char,
+                      text.substr(at, static_cast<size_t>(length)), origin,
+                      c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
+    at += static_cast<size_t>(length);
   }
-  return title;
+  return glyphs;
 }
 
 GeneratedSource Converter::run() {
-  MD_PARSER parser{};
-  parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
-  parser.enter_block = onEnterBlock;
-  parser.leave_block = onLeaveBlock;
-  parser.enter_span = onEnterSpan;
-  parser.leave_span = onLeaveSpan;
-  parser.text = onText;
-  std::string_view body = md_;
-  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-  topics_ = topicHeadings(body);
-  if (md_parse(body.data(), static_cast<MD_SIZE>(body.size()), &parser, this) != 0) {
-    if (tooLong_) throw ToolError(*tooLong_);
-    throw ToolError(file_, "the Markdown parser failed (out of memory?)");
+  if (md_.size() > kMaxMarkdownSize)
+    throw ToolError(file_,
+                    "a Markdown source holds at most " + formatCount(kMaxMarkdownSize) + " bytes");
+  FrontMatter front = readFrontMatter(md_, md_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  for (FrontMatter::Problem& problem : front.problems)
+    warn(problem.origin, std::move(problem.message));
+  if (front.title) {
+    document_.title = glyphsOf(*front.title, front.titleOrigin);
+    document_.titleOrigin = front.titleOrigin;
   }
-  flushInline();
-
-  Piece out;
-  size_t size = 0;
-  for (const Section& s : sections_) {
-    size += s.options.text.size() + 128;  // the directive line, the blank line and @end
-    for (const Piece& line : s.body) size += line.text.size() + 1;
+  if (front.menu) {
+    document_.menu = glyphsOf(*front.menu, front.menuOrigin);
+    document_.menuOrigin = front.menuOrigin;
   }
-  out.text.reserve(size);
-  out.origin.reserve(size);
-  auto directive = [&](std::string_view name, const Piece& title, const Piece& options,
-                       int origin) {
-    out.put(name, origin);
-    if (!title.empty()) {
-      out.put(" ", origin);
-      out.put(title);
-    }
-    if (!options.empty()) {
-      out.put(" {", origin);
-      out.put(options);
-      out.put("}", origin);
-    }
-    out.put("\n", origin);
-  };
-  // Each text is let go once it is in the source, so the document is not held twice.
-  auto entry = [&](std::string_view name, Section& s, const Piece& options) {
-    directive(name, titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
-              options, s.origin);
-    for (const Piece& line : s.body) {
-      out.put(line);
-      out.put("\n", line.origin.empty() ? s.origin : line.origin.back());
-    }
-    out.put("\n", s.origin);
-    std::vector<Piece>().swap(s.body);
-  };
-
-  Piece documentTitle;
-  if (documentTitle_) {
-    documentTitle =
-        titleOf(*documentTitle_, kMaxDocumentTitleLength, documentOrigin_, *this, warnings_, file_);
-  } else {
-    std::string stem = file_.substr(file_.find_last_of('/') + 1);
-    stem = stem.substr(0, stem.find_last_of('.'));
-    Glyphs glyphs;
-    for (char ch : stem) glyphs.push_back({GlyphKind::Char, std::string_view(&ch, 1), 0, 1});
-    documentTitle = titleOf(glyphs, kMaxDocumentTitleLength, 0, *this, warnings_, file_);
+  document_.sections.emplace_back().origin = static_cast<int>(front.end);
+  {
+    std::optional<MarkdownPage> page = makePage(md_, front.end);
+    if (!page) throw ToolError(file_, "the Markdown parser failed (out of memory?)");
+    for (PageNote& note : page->notes) warn(note.origin, std::move(note.message));
+    origins_ = &page->origins;
+    last_ = static_cast<int>(front.end);
+    visitHtml(HtmlTree(page->html), *this);
+    flushInline();
+    origins_ = nullptr;
   }
-  directive("@document", documentTitle, {}, documentOrigin_);
-  out.put("\n", documentOrigin_);
-  Section& intro = sections_.front();
-  if (!intro.body.empty() || !intro.options.empty()) entry("@intro", intro, intro.options);
-  if (hasStatus_) {
-    directive("@status", {}, statusOptions_,
-              statusOptions_.origin.empty() ? 0 : statusOptions_.origin[0]);
-    size_t start = 0;
-    while (start <= status_.text.size() && !status_.text.empty()) {
-      size_t end = std::min(status_.text.find('\n', start), status_.text.size());
-      int origin = status_.origin[std::min(start, status_.origin.size() - 1)];
-      if (status_.text[start] == '@') out.put("@", origin);
-      for (size_t i = start; i < end; ++i) out.put(status_.text.substr(i, 1), status_.origin[i]);
-      out.put("\n", origin);
-      start = end + 1;
-    }
-    out.put("\n", 0);
+  std::sort(wideBlocks_.begin(), wideBlocks_.end(),
+            [](const WideBlock& a, const WideBlock& b) { return a.from < b.from; });
+  for (const auto& [name, kind] : dropped_)
+    if (kind.more > 0)
+      found_[kind.warning].second += " (and " + std::to_string(kind.more) + " more)";
+  GeneratedSource source = writeSource(
+      document_, file_, [&](int origin, std::string message) { warn(origin, std::move(message)); });
+  source.menu = std::move(front.menu);
+  std::stable_sort(found_.begin(), found_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [offset, message] : found_) {
+    auto [line, column] = placeOf(offset);
+    warnings_.push_back({Severity::Warning, file_, line, column, std::move(message)});
   }
-  for (size_t i = 1; i < sections_.size(); ++i) {
-    Section& s = sections_[i];
-    bool opensMenu = s.level == 2 && i + 1 < sections_.size() && sections_[i + 1].level == 3;
-    if (!opensMenu) {
-      entry("@topic", s, s.options);
-      continue;
-    }
-    bool ownText = !s.body.empty();
-    directive("@menu", titleOf(s.title, kMaxEntryTitleLength, s.origin, *this, warnings_, file_),
-              ownText ? Piece{} : s.options, s.origin);
-    if (ownText) entry("@topic", s, s.options);
-    while (i + 1 < sections_.size() && sections_[i + 1].level == 3) {
-      ++i;
-      entry("@topic", sections_[i], sections_[i].options);
-    }
-    out.put("@end\n", s.origin);
-    out.put("\n", s.origin);
-  }
-  return {std::move(out.text), std::move(out.origin)};
+  return source;
 }
 
-// The Markdown place of a place in the generated text.
-Diagnostic remapped(Diagnostic diagnostic, const GeneratedSource& source,
-                    const Converter& converter, std::string_view file) {
-  if (diagnostic.file != file || diagnostic.line <= 0 || source.text.empty()) return diagnostic;
-  size_t at = 0;
-  for (int line = 1; line < diagnostic.line && at < source.text.size(); ++line) {
-    size_t end = source.text.find('\n', at);
-    at = end == std::string::npos ? source.text.size() : end + 1;
-  }
+// The Markdown offset of a diagnostic's place in the generated text, whose lines start at
+// lineStarts; -1 for a diagnostic of no place in it.
+int markdownOffset(const Diagnostic& diagnostic, const GeneratedSource& source,
+                   const std::vector<size_t>& lineStarts, std::string_view file) {
+  if (diagnostic.file != file || diagnostic.line <= 0 || source.text.empty()) return -1;
+  size_t line = std::min(static_cast<size_t>(diagnostic.line), lineStarts.size()) - 1;
+  size_t at = lineStarts[line];
   for (int column = 1; column < diagnostic.column && at < source.text.size(); ++column) {
     int length = 1;
     decodeUtf8(source.text, at, length);
     at += static_cast<size_t>(length);
   }
-  at = std::min(at, source.text.size() - 1);
-  auto [line, column] = converter.placeOf(source.origin[at]);
+  return source.origin[std::min(at, source.text.size() - 1)];
+}
+
+// The diagnostic at the Markdown line and column of offset (none when offset is -1).
+Diagnostic remapped(Diagnostic diagnostic, int offset, const Converter& converter) {
+  if (offset < 0) return diagnostic;
+  auto [line, column] = converter.placeOf(offset);
   diagnostic.line = line;
   if (diagnostic.column > 0) diagnostic.column = column;
   return diagnostic;
+}
+
+// The topics of markdown: a first conversion, whose warnings the second gives.
+TopicHeadings topicsOf(std::string_view markdown, std::string_view file, int width) {
+  Diagnostics ignored;
+  Converter first(markdown, file, ignored, width);
+  first.run();
+  return first.topicHeadings();
 }
 
 }  // namespace
@@ -799,22 +1048,37 @@ bool isMarkdownPath(std::string_view path) {
 
 GeneratedSource convertMarkdown(std::string_view markdown, std::string_view file,
                                 Diagnostics& warnings, int width) {
-  return Converter(markdown, file, warnings, width).run();
+  TopicHeadings topics = topicsOf(markdown, file, width);
+  Converter converter(markdown, file, warnings, width);
+  converter.nameTopicsOf(topics);
+  return converter.run();
 }
 
 CompiledDocument compileMarkdown(std::string_view markdown, std::string_view file,
                                  Diagnostics& warnings, const MarkdownOptions& options) {
+  TopicHeadings topics = topicsOf(markdown, file, options.width);
   Converter converter(markdown, file, warnings, options.width);
+  converter.nameTopicsOf(topics);
   GeneratedSource source = converter.run();
+  std::vector<size_t> lineStarts{0};
+  for (size_t i = 0; i < source.text.size(); ++i)
+    if (source.text[i] == '\n') lineStarts.push_back(i + 1);
   Diagnostics compilerWarnings;
+  auto report = [&] {
+    for (const Diagnostic& d : compilerWarnings) {
+      int offset = markdownOffset(d, source, lineStarts, file);
+      if (offset >= 0 && d.message.starts_with("a text line ") && converter.wideLineToldOf(offset))
+        continue;
+      warnings.push_back(remapped(d, offset, converter));
+    }
+  };
   try {
     CompiledDocument document = compileSource(source.text, file, compilerWarnings, options.compile);
-    for (const Diagnostic& d : compilerWarnings)
-      warnings.push_back(remapped(d, source, converter, file));
+    report();
     return document;
   } catch (const ToolError& error) {
-    for (const Diagnostic& d : compilerWarnings)
-      warnings.push_back(remapped(d, source, converter, file));
-    throw ToolError(remapped(error.diagnostic(), source, converter, file));
+    report();
+    const Diagnostic& d = error.diagnostic();
+    throw ToolError(remapped(d, markdownOffset(d, source, lineStarts, file), converter));
   }
 }

@@ -1,5 +1,6 @@
-// Markdown sources: parsed by md4c (CommonMark with tables and strikethrough), turned into the
-// text of the source format and compiled by compileSource (see "Markdown" in docs/format.md).
+// Markdown sources: parsed by md4c (CommonMark with tables and strikethrough) into an HTML page
+// with the author's HTML in place, read by the HTML parser into one tree, turned into the text
+// of the source format and compiled by compileSource (see "Markdown" in docs/format.md).
 #pragma once
 
 #include <string>
@@ -8,19 +9,13 @@
 
 #include "compiler/diagnostic.h"
 #include "compiler/source.h"
+#include "markdown/sections.h"
 
 struct MarkdownOptions {
   // Paragraphs and list items are wrapped to this many columns.
   int width = 72;
   // Markdown is full of curly quotes and dashes, so they take their nearest form by default.
   CompileOptions compile{.transliterate = true};
-};
-
-// The source-format text made of a Markdown text, with the Markdown byte offset each of its
-// bytes came from (origin has one entry a byte of text).
-struct GeneratedSource {
-  std::string text;
-  std::vector<int> origin;
 };
 
 // The widths --width accepts.

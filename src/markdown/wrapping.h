@@ -67,16 +67,49 @@ int widthOf(const Glyphs& glyphs, size_t from, size_t to);
 // The columns of UTF-8 text, each character as columnsOf counts it.
 int widthOf(std::string_view utf8);
 
-// Puts a glyph on a text line of an entry: a backslash escaped, a leading "@" doubled so that it
-// is no directive.
-void putText(Piece& line, const Glyph& glyph);
+// Puts a glyph on a text line of an entry: a backslash escaped, and an "@" doubled when it
+// starts a line of the source (lineStart), so that it is no directive.
+void putText(Piece& line, const Glyph& glyph, bool lineStart);
 
-// Lays out glyphs in lines of at most width columns, the first after the prefix first, the
-// others after rest. A word wider than a line stays whole on a line of its own (the entry
-// window scrolls sideways to it) rather than being cut in two. A highlight open at a line's end
-// is closed there and opened again on the next line.
+// The most columns a line takes: a longer word, or a longer line of code, is cut into lines of
+// this many, so that no paragraph is held whole and every line fits in an entry.
+inline constexpr int kLongestLine = 4096;
+
+// Lays out glyphs in lines of at most width columns, the first after the prefix first, the others
+// after rest, a few words at a time. A word wider than a line stays whole on a line of its own
+// (the entry window scrolls sideways to it) rather than being cut in two. A highlight open at a
+// line's end is closed there and opened again on the next line. Lines that go behind something
+// else in the source (the cells of a table) are not sourceLines.
+class LineWrapper {
+ public:
+  LineWrapper(std::string_view first, std::string_view rest, int width, int origin,
+              bool sourceLines = true);
+
+  // Lays out glyphs[from, to), which end at a blank, a break or the end of the text.
+  void add(const Glyphs& glyphs, size_t from, size_t to);
+  // The lines ended so far, taken out.
+  std::vector<Piece> takeLines();
+  // Every line not yet taken, the last one ended too.
+  std::vector<Piece> finish(int origin);
+
+ private:
+  void word(const Glyphs& glyphs, size_t from, size_t to);
+  void breakLine(int origin);
+  void start(std::string_view prefix, int origin);
+
+  std::string rest_;
+  int width_;
+  bool sourceLines_;
+  std::vector<Piece> lines_;
+  Piece line_;
+  int column_ = 0;
+  bool hasWords_ = false;
+  bool highlighted_ = false;
+};
+
+// All of glyphs laid out by a LineWrapper.
 std::vector<Piece> wrapGlyphs(const Glyphs& glyphs, std::string_view first, std::string_view rest,
-                              int width);
+                              int width, bool sourceLines = true);
 
 // Whether glyphs hold a character, not only blanks and marks.
 bool hasText(const Glyphs& glyphs);

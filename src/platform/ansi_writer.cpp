@@ -241,7 +241,7 @@ void writeStyle(AnsiWriter& w, const TermStyle& style) {
 }
 
 void writeGlyph(AnsiWriter& w, uint8_t character) {
-  w.out += cp437Utf8(character);
+  w.out += byteUtf8(character);
   ++w.column;
   // At the last column the cursor stays put (or waits to wrap): better not rely on it.
   if (w.column >= w.terminalColumns) w.positionKnown = false;

@@ -1,5 +1,6 @@
-// The bytes that move a terminal's cursor, set its colours and show CP437 glyphs, each relative
-// to what the terminal already has: the cheapest cursor move, and SGR for changed fields only.
+// The bytes that move a terminal's cursor, set its colours and show the cells' glyphs, each
+// relative to what the terminal already has: the cheapest cursor move, and SGR for changed fields
+// only.
 #pragma once
 
 #include <cstdint>
@@ -78,5 +79,6 @@ std::string cursorMove(const AnsiWriter& w, int row, int column);
 void writeCursorMove(AnsiWriter& w, int row, int column);
 // SGR for the fields of style that differ from the terminal's (all of them when unknown).
 void writeStyle(AnsiWriter& w, const TermStyle& style);
-// The glyph of a CP437 byte at the cursor; the cursor moves one cell right.
+// The glyph of a cell's byte (the character it stands for, byteUtf8) at the cursor; the cursor
+// moves one cell right.
 void writeGlyph(AnsiWriter& w, uint8_t character);

@@ -1,6 +1,7 @@
 #include "platform/frame_diff.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +12,11 @@
 
 namespace {
 
-constexpr int kRowBytes = kGridColumns * 2;
 // The most bytes a frame draws with the cursor left shown.
 constexpr size_t kDrawnUnderCursor = 512;
 
 // One bit per grid row.
-using RowSet = uint32_t;
+using RowSet = std::bitset<kMaxGridRows>;
 
 struct CursorRequest {
   uint16_t shape;
@@ -32,7 +32,7 @@ struct RowShift {
   int bottom = 0;
   int by = 0;
   int left = 0;
-  int right = kGridColumns - 1;
+  int right = 0;
 };
 
 // Overlay: a cell never written (character 0, attribute 0) that has to be sent, as when a
@@ -58,11 +58,11 @@ int resendCost(const FrameRenderer& r, int row, int from, int to) {
   if (from < 0 || !r.writer.styleKnown) return -1;
   int cost = 0;
   for (int column = from; column < to; ++column) {
-    int index = (row * kGridColumns + column) * 2;
+    int index = (row * r.gridColumns + column) * 2;
     // Overlay: a cell never written shows the terminal's own content; a blank would erase it.
     if (r.overlay && r.shown[index] == 0 && r.shown[index + 1] == 0) return -1;
     if (cellStyle(r, &r.shown[index]) != r.writer.style) return -1;
-    cost += static_cast<int>(cp437Utf8(r.shown[index]).size());
+    cost += static_cast<int>(byteUtf8(r.shown[index]).size());
   }
   return cost;
 }
@@ -77,7 +77,7 @@ void moveToCell(FrameRenderer& r, int row, int column) {
     int from = w.column - r.originColumn;
     int cost = resendCost(r, row, from, column);
     if (cost >= 0 && cost <= static_cast<int>(cursorMove(w, targetRow, targetColumn).size())) {
-      for (int c = from; c < column; ++c) writeGlyph(w, r.shown[(row * kGridColumns + c) * 2]);
+      for (int c = from; c < column; ++c) writeGlyph(w, r.shown[(row * r.gridColumns + c) * 2]);
       return;
     }
   }
@@ -85,7 +85,7 @@ void moveToCell(FrameRenderer& r, int row, int column) {
 }
 
 void sendCell(FrameRenderer& r, const uint8_t* cells, int row, int column) {
-  int index = (row * kGridColumns + column) * 2;
+  int index = (row * r.gridColumns + column) * 2;
   moveToCell(r, row, column);
   writeStyle(r.writer, cellStyle(r, &cells[index]));
   writeGlyph(r.writer, cells[index]);
@@ -97,8 +97,8 @@ void sendCell(FrameRenderer& r, const uint8_t* cells, int row, int column) {
 // The dirty range of a row: its first and last changed column; false when none changed.
 bool dirtyRange(const FrameRenderer& r, const uint8_t* cells, int row, int& first, int& last) {
   first = -1;
-  for (int column = 0; column < kGridColumns; ++column) {
-    if (!cellChanged(r, cells, row * kGridColumns + column)) continue;
+  for (int column = 0; column < r.gridColumns; ++column) {
+    if (!cellChanged(r, cells, row * r.gridColumns + column)) continue;
     if (first < 0) first = column;
     last = column;
   }
@@ -118,14 +118,14 @@ void renderRow(FrameRenderer& r, const uint8_t* cells, int row, int from, int to
   }
   for (int column = first; column <= last; ++column) {
     bool forced = column >= from && column <= to;
-    if (forced || cellChanged(r, cells, row * kGridColumns + column)) {
+    if (forced || cellChanged(r, cells, row * r.gridColumns + column)) {
       sendCell(r, cells, row, column);
     }
   }
 }
 
 bool anyChange(const FrameRenderer& r, const uint8_t* cells) {
-  return std::memcmp(r.shown.data(), cells, kGridBytes) != 0;
+  return std::memcmp(r.shown.data(), cells, r.shown.size()) != 0;
 }
 
 // OSC 12 with the colour of the cell's foreground; OSC 112 for the terminal's own.
@@ -143,10 +143,12 @@ void colourCursor(FrameRenderer& r, const uint8_t* cell) {
   r.writer.out += std::string("\x1B]12;") + rgb + "\x1B\\";
 }
 
-// The cells of row rowOfA from column left to right against those of row rowOfB.
-bool sameCells(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB, int left, int right) {
+// The cells of row rowOfA from column left to right against those of row rowOfB, in grids of
+// rows rowBytes long.
+bool sameCells(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB, int left, int right,
+               int rowBytes) {
   int offset = left * 2;
-  return std::memcmp(a + rowOfA * kRowBytes + offset, b + rowOfB * kRowBytes + offset,
+  return std::memcmp(a + rowOfA * rowBytes + offset, b + rowOfB * rowBytes + offset,
                      (right - left + 1) * 2) == 0;
 }
 
@@ -155,19 +157,21 @@ bool sameCells(const uint8_t* a, int rowOfA, const uint8_t* b, int rowOfB, int l
 // place). False when no run saves any.
 bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& shift) {
   const uint8_t* shown = r.shown.data();
+  int rows = r.gridRows;
+  int rowBytes = r.gridColumns * 2;
   int distance = std::abs(by);
   int bestSaving = 0;
   int runStart = -1;
   int saving = 0;
-  for (int row = 0; row <= kGridRows; ++row) {
+  for (int row = 0; row <= rows; ++row) {
     int from = row + by;
-    if (row < kGridRows && from >= 0 && from < kGridRows &&
-        sameCells(cells, row, shown, from, shift.left, shift.right)) {
+    if (row < rows && from >= 0 && from < rows &&
+        sameCells(cells, row, shown, from, shift.left, shift.right, rowBytes)) {
       if (runStart < 0) {
         runStart = row;
         saving = 0;
       }
-      if (!sameCells(cells, row, shown, row, shift.left, shift.right)) ++saving;
+      if (!sameCells(cells, row, shown, row, shift.left, shift.right, rowBytes)) ++saving;
       continue;
     }
     if (runStart >= 0 && saving > bestSaving) {
@@ -184,8 +188,8 @@ bool bestBand(const FrameRenderer& r, const uint8_t* cells, int by, RowShift& sh
 
 // The first and last changed column of every row; first is -1 where none changed.
 struct ChangedSpans {
-  int first[kGridRows];
-  int last[kGridRows];
+  int first[kMaxGridRows];
+  int last[kMaxGridRows];
 };
 
 // The columns a move by `by` rows accounts for: the span of the changed cells of every row
@@ -194,30 +198,36 @@ struct ChangedSpans {
 // unless the span is narrower than the grid and at least the two columns margins need.
 bool movedColumns(const FrameRenderer& r, const uint8_t* cells, const ChangedSpans& changed, int by,
                   RowShift& shift) {
-  shift.left = kGridColumns;
+  shift.left = r.gridColumns;
   shift.right = -1;
-  for (int row = std::max(0, -by); row < std::min(kGridRows, kGridRows - by); ++row) {
+  for (int row = std::max(0, -by); row < std::min(r.gridRows, r.gridRows - by); ++row) {
     int first = changed.first[row];
     int last = changed.last[row];
-    if (first < 0 || !sameCells(cells, row, r.shown.data(), row + by, first, last)) continue;
+    if (first < 0 ||
+        !sameCells(cells, row, r.shown.data(), row + by, first, last, r.gridColumns * 2)) {
+      continue;
+    }
     shift.left = std::min(shift.left, first);
     shift.right = std::max(shift.right, last);
   }
-  return shift.right > shift.left && shift.right - shift.left < kGridColumns - 1;
+  return shift.right > shift.left && shift.right - shift.left < r.gridColumns - 1;
 }
 
 // What the terminal shows once the band moved; returns the rows that came in blank.
 RowSet applyShift(FrameRenderer& r, const RowShift& s) {
   int distance = std::abs(s.by);
+  int rowBytes = r.gridColumns * 2;
   size_t width = static_cast<size_t>(s.right - s.left + 1) * 2;
   uint8_t* shown = r.shown.data() + s.left * 2;
   // Rows are copied in the order that reads every row before it is written.
   for (int n = 0; n <= s.bottom - s.top - distance; ++n) {
     int row = s.by > 0 ? s.top + n : s.bottom - n;
-    std::memmove(shown + row * kRowBytes, shown + (row + s.by) * kRowBytes, width);
+    std::memmove(shown + row * rowBytes, shown + (row + s.by) * rowBytes, width);
   }
   int firstBlank = s.by > 0 ? s.bottom - distance + 1 : s.top;
-  return ((RowSet{1} << distance) - 1) << firstBlank;
+  RowSet blank;
+  for (int row = firstBlank; row < firstBlank + distance; ++row) blank.set(row);
+  return blank;
 }
 
 // CSI first ; second final
@@ -229,10 +239,10 @@ std::string csiPair(int first, int second, char final) {
 // whole screen as the region again. Margins never outlast the frame.
 void writeScroll(FrameRenderer& r, const RowShift& s) {
   AnsiWriter& w = r.writer;
-  bool columns = s.left > 0 || s.right < kGridColumns - 1;
+  bool columns = s.left > 0 || s.right < r.gridColumns - 1;
   // Wider than the grid, the blank rows run past it into the margin, and terminals that fill
   // with the current background would colour it: they get the terminal's own colours.
-  if (w.terminalColumns > kGridColumns && !columns) {
+  if (w.terminalColumns > r.gridColumns && !columns) {
     w.out += "\x1B[0m";
     w.styleKnown = false;
   }
@@ -265,7 +275,7 @@ void writeScroll(FrameRenderer& r, const RowShift& s) {
 void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int column, int row) {
   std::string& out = r.writer.out;
   bool visible =
-      !(shape & 0x2000) && column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows;
+      !(shape & 0x2000) && column >= 0 && column < r.gridColumns && row >= 0 && row < r.gridRows;
   if (!visible) {
     if (r.cursorVisible) out += "\x1B[?25l";
     r.cursorVisible = false;
@@ -277,7 +287,7 @@ void placeCursor(FrameRenderer& r, const uint8_t* cells, uint16_t shape, int col
     out += "\x1B[" + std::to_string(style) + " q";
     r.cursorStyle = style;
   }
-  colourCursor(r, &cells[(row * kGridColumns + column) * 2]);
+  colourCursor(r, &cells[(row * r.gridColumns + column) * 2]);
   if (!r.cursorVisible) out += "\x1B[?25h";
   r.cursorVisible = true;
 }
@@ -293,9 +303,10 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
     r.writer.styleKnown = false;
   }
   size_t drawnFrom = out.size();
-  RowSet blank = everyCell ? ~RowSet{0} : 0;  // rows sent whole from column `from` to `to`
+  RowSet blank;  // rows sent whole from column `from` to `to`
+  if (everyCell) blank.set();
   int from = 0;
-  int to = kGridColumns - 1;
+  int to = r.gridColumns - 1;
   if (shift) {
     writeScroll(r, *shift);
     blank = applyShift(r, *shift);
@@ -303,10 +314,10 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
     to = shift->right;
   }
   uint64_t sentBefore = r.counters.cellsSent;
-  for (int row = 0; row < kGridRows; ++row) {
+  for (int row = 0; row < r.gridRows; ++row) {
     if (out.size() >= giveUpAt) return;
-    bool whole = (blank >> row) & 1u;
-    renderRow(r, cells, row, whole ? from : kGridColumns, whole ? to : -1);
+    bool whole = blank.test(row);
+    renderRow(r, cells, row, whole ? from : r.gridColumns, whole ? to : -1);
   }
   r.shownKnown = true;
   // A short frame reaches the terminal in one read and is shown whole, so the cursor may stay
@@ -317,7 +328,8 @@ void drawFrame(FrameRenderer& r, const uint8_t* cells, const RowShift* shift,
   }
   placeCursor(r, cells, cursor.shape, cursor.column, cursor.row);
   uint64_t sent = r.counters.cellsSent - sentBefore;
-  r.counters.cellsSkipped += sent >= kGridColumns * kGridRows ? 0 : kGridColumns * kGridRows - sent;
+  uint64_t all = static_cast<uint64_t>(r.gridColumns) * r.gridRows;
+  r.counters.cellsSkipped += sent >= all ? 0 : all - sent;
 }
 
 // The plain diff, or a move of rows first where one saves bytes: every distance is tried with
@@ -338,12 +350,12 @@ void drawCheapest(FrameRenderer& r, const uint8_t* cells, const CursorRequest& c
   };
   bool columns = r.columnMargins && r.scrollRegions == ScrollRegions::ScrollUpDown;
   ChangedSpans changed{};
-  for (int row = 0; columns && row < kGridRows; ++row) {
+  for (int row = 0; columns && row < r.gridRows; ++row) {
     dirtyRange(r, cells, row, changed.first[row], changed.last[row]);
   }
-  for (int distance = 1; distance < kGridRows; ++distance) {
+  for (int distance = 1; distance < r.gridRows; ++distance) {
     for (int by : {distance, -distance}) {
-      RowShift shift;
+      RowShift shift{.right = r.gridColumns - 1};
       if (bestBand(r, cells, by, shift)) tryShift(&shift, bestSize);
       RowShift narrow;
       if (columns && movedColumns(r, cells, changed, by, narrow) &&
@@ -378,9 +390,13 @@ int cursorStyleOf(uint16_t cursorShape) {
   return end - start >= 3 ? 1 : 3;
 }
 
-void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows) {
-  r.originColumn = terminalColumns > kGridColumns ? (terminalColumns - kGridColumns) / 2 : 0;
-  r.originRow = terminalRows > kGridRows ? (terminalRows - kGridRows) / 2 : 0;
+void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows, int gridColumns,
+               int gridRows) {
+  r.gridColumns = gridColumns;
+  r.gridRows = gridRows;
+  r.shown.resize(static_cast<size_t>(gridColumns) * gridRows * 2);
+  r.originColumn = terminalColumns > gridColumns ? (terminalColumns - gridColumns) / 2 : 0;
+  r.originRow = terminalRows > gridRows ? (terminalRows - gridRows) / 2 : 0;
   r.writer.terminalColumns = terminalColumns;
   r.writer.positionKnown = false;
   r.writer.styleKnown = false;
@@ -388,7 +404,7 @@ void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows) {
   r.cursorStyle = -1;
   r.cursorColour = -1;
   if (r.overlay) {
-    r.shown.fill(0);
+    std::fill(r.shown.begin(), r.shown.end(), uint8_t{0});
     r.shownKnown = true;
   } else {
     r.shownKnown = false;

@@ -7,8 +7,8 @@
 // the columns that moved.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/ansi_writer.h"
 #include "platform/machine.h"
@@ -31,7 +31,9 @@ struct RenderCounters {
 
 struct FrameRenderer {
   AnsiWriter writer;
-  std::array<uint8_t, kGridBytes> shown{};  // what the terminal shows, cell for cell
+  int gridColumns = kGridColumns;  // the grid's size, as placeGrid last set it
+  int gridRows = kGridRows;
+  std::vector<uint8_t> shown = std::vector<uint8_t>(kGridBytes);  // the terminal's, cell for cell
   bool shownKnown = false;  // false: the next frame clears the terminal and sends every cell
   // Overlay: the terminal's own content stays; cells the program never wrote (character 0,
   // attribute 0, the blank grid) are not sent.
@@ -52,11 +54,13 @@ struct FrameRenderer {
   RenderCounters counters;
 };
 
-// The grid centred in a terminal of this size (at least 80 x 25). Everything the terminal
-// shows is taken as unknown: the next frame paints all cells (overlay: all written cells).
-void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows);
+// A grid of gridColumns x gridRows centred in a terminal of this size (at least the grid's).
+// Everything the terminal shows is taken as unknown: the next frame paints all cells (overlay:
+// all written cells).
+void placeGrid(FrameRenderer& r, int terminalColumns, int terminalRows,
+               int gridColumns = kGridColumns, int gridRows = kGridRows);
 
-// Appends to r.writer.out the bytes that show cells (the grid's 80 x 25 cells) and the cursor:
+// Appends to r.writer.out the bytes that show cells (the grid's, row by row) and the cursor:
 // hidden when cursorShape has bit 0x2000, else at (cursorColumn, cursorRow) of the grid as a
 // block or an underline, in the foreground colour of its cell where cursorColours is set. Appends
 // nothing when the terminal already shows all that.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/key_decoder.h"
+
 namespace {
 
 Headless& self(void* context) {
@@ -17,10 +19,7 @@ void present(void* context) {
   Headless& h = self(context);
   ++h.presents;
   if (h.recordFrames) {
-    HeadlessFrame f;
-    std::copy(machine().cells, machine().cells + kGridBytes, f.cells.begin());
-    f.time = h.now;
-    h.frames.push_back(f);
+    h.frames.push_back({{videoCells(), videoCells() + gridBytes()}, h.now});
   }
 }
 
@@ -82,6 +81,10 @@ void bell(void* context) {
   ++self(context).bells;
 }
 
+GridSize displaySize(void* context) {
+  return self(context).display;
+}
+
 const char* environment(void* context, const char* name) {
   Headless& h = self(context);
   auto it = h.env.find(name);
@@ -106,6 +109,7 @@ void installHeadless(Headless& h) {
   b.sleepMicroseconds = sleepFor;
   b.bell = bell;
   b.environment = environment;
+  b.displaySize = displaySize;
   b.endOfInput = endOfInput;
   installBackend(b);
 }
@@ -125,4 +129,12 @@ void pushClick(Headless& h, int column, int row) {
 
 void pushText(Headless& h, std::string_view cp437) {
   for (char c : cp437) pushKey(h, static_cast<uint8_t>(c));
+}
+
+void pushTyped(Headless& h, std::string_view utf8) {
+  KeyDecoder decoder;
+  for (char c : utf8) feedKeyDecoder(decoder, static_cast<uint8_t>(c));
+  timeOutKeyDecoder(decoder);
+  h.keys.insert(h.keys.end(), decoder.keys.begin(), decoder.keys.end());
+  h.bells += decoder.refusedCharacters;
 }

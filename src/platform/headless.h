@@ -2,7 +2,6 @@
 // and cursor to inspect. Nothing reaches a terminal.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,8 +13,8 @@
 #include "platform/machine.h"
 
 struct HeadlessFrame {
-  std::array<uint8_t, kGridBytes> cells;
-  uint64_t time;  // fake microseconds when it was presented
+  std::vector<uint8_t> cells;  // the grid's gridBytes()
+  uint64_t time;               // fake microseconds when it was presented
 };
 
 struct Headless {
@@ -23,6 +22,7 @@ struct Headless {
   std::deque<GridCell> clicks;  // the cell of each KeyWordClick in keys, in order
   uint64_t now = 0;             // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
+  GridSize display = {kGridColumns, kGridRows};  // the room the display has, as a terminal's size
   int presents = 0;
   int bells = 0;
   int keysRead = 0;
@@ -52,3 +52,6 @@ void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes);
 void pushClick(Headless& h, int column, int row);
 // Queues the bytes of a CP437 string as typed characters.
 void pushText(Headless& h, std::string_view cp437);
+// Queues the keys a terminal's UTF-8 bytes give, as the key decoder reads them through the open
+// document's characters; each character it refuses rings the bell, as the terminal rings it.
+void pushTyped(Headless& h, std::string_view utf8);

@@ -393,13 +393,18 @@ void finishUtf8(KeyDecoder& d) {
   bool overlong = (d.utf8Length == 3 && c < 0x800) || (d.utf8Length == 4 && c < 0x10000);
   bool invalid = overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
   if (invalid || d.utf8Drop) return;
-  int b = cp437FromUnicode(c);
-  if (b < 0x80) return;  // no CP437 letter for it (ASCII never arrives as more than one byte)
-  uint8_t character = static_cast<uint8_t>(b);
+  // ASCII never arrives as more than one byte.
+  int b = byteOfCharacter(c);
+  if (b < 0) {
+    ++d.refusedCharacters;
+    return;
+  }
+  auto character = static_cast<uint8_t>(b);
   if (d.pasting) {
     d.pasteAfterCr = false;
   }
-  emit(d, word(0, character));
+  bool controlValue = character < 0x20 || character == 0x7F;
+  emit(d, word(controlValue ? kOwnCharacterScan : 0, character));
 }
 
 void groundByte(KeyDecoder& d, uint8_t b);

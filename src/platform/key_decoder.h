@@ -63,6 +63,9 @@ struct KeyDecoder {
   // The state of the left/right margin mode (DECLRMM) the terminal reported, -1 until it does:
   // 1 set, 2 reset, 0 not recognised, 3 or 4 permanently set or reset.
   int marginModeReport = -1;
+  // Characters typed that no byte of the open document stands for: refused, the terminal rings
+  // its bell for them and sets the count back to 0.
+  int refusedCharacters = 0;
 };
 
 void feedKeyDecoder(KeyDecoder& d, uint8_t byte);

@@ -9,16 +9,24 @@
 using KeyWord = uint16_t;
 
 // A key as the key loops see it: the character code when the key word has one, else the scan
-// code * 256 + 0x20. Codes of 256 and above are therefore always keys without a character.
+// code * 256 + 0x20. Codes of 256 and above are therefore keys without a character, except the
+// typed characters of a document's own that it keeps at control values (below).
 using KeyCode = uint16_t;
 
+// A character of the document's own kept at a control value (below 0x20, or 0x7F) is typed as
+// this scan code with the byte, and its KeyCode is the whole word: no control key gives it, since
+// every other code from 256 up ends in 0x20.
+inline constexpr uint8_t kOwnCharacterScan = 0xFE;
+
 constexpr KeyCode keyCodeOf(KeyWord word) {
+  if ((word >> 8) == kOwnCharacterScan && (word & 0xFF)) return word;
   return (word & 0xFF) ? static_cast<KeyCode>(word & 0xFF)
                        : static_cast<KeyCode>((word & 0xFF00) | 0x20);
 }
 
 // A key word that gives the KeyCode: a character without a scan code, or the scan code alone.
 constexpr KeyWord keyWordOf(KeyCode code) {
+  if ((code >> 8) == kOwnCharacterScan) return code;
   return code >= 0x100 ? static_cast<KeyWord>(code & 0xFF00) : code;
 }
 

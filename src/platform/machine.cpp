@@ -2,7 +2,11 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+uint8_t videoBuffer[kMaxGridBytes];
 
 namespace {
 
@@ -33,6 +37,9 @@ void noSleep(void*, uint32_t) {}
 const char* noEnvironment(void*, const char*) {
   return nullptr;
 }
+GridSize classicSize(void*) {
+  return {kGridColumns, kGridRows};
+}
 [[noreturn]] void stop(void*) {
   __builtin_trap();
 }
@@ -48,6 +55,7 @@ MachineBackend nullBackend() {
   b.sleepMicroseconds = noSleep;
   b.bell = noOp;
   b.environment = noEnvironment;
+  b.displaySize = classicSize;
   b.endOfInput = stop;
   return b;
 }
@@ -61,6 +69,12 @@ MachineState makeState() {
 MachineState state = makeState();
 uint64_t epochMicroseconds = 0;
 
+// Only the mode in use has been written to: the rest of the buffer is still zero, and its pages
+// need not be touched.
+void blankGrid() {
+  std::memset(videoBuffer, 0, static_cast<size_t>(state.gridColumns) * state.gridRows * 2);
+}
+
 }  // namespace
 
 MachineState& machine() {
@@ -68,6 +82,7 @@ MachineState& machine() {
 }
 
 void installBackend(const MachineBackend& backend) {
+  blankGrid();
   state = MachineState{};
   state.backend = backend;
   epochMicroseconds = backend.microseconds(backend.context);
@@ -81,6 +96,30 @@ uint8_t biosVideoMode() {
 }
 uint16_t biosColumnsWord() {
   return state.columnsWord;
+}
+uint8_t biosLastRowByte() {
+  return state.lastRowByte;
+}
+
+GridSize textModeSize(GridSize wanted) {
+  return {std::clamp(wanted.columns, kGridColumns, kMaxGridColumns),
+          std::clamp(wanted.rows, kGridRows, kMaxGridRows)};
+}
+
+void biosSetTextMode(int columns, int rows) {
+  GridSize size = textModeSize({columns, rows});
+  blankGrid();
+  state.gridColumns = static_cast<uint16_t>(size.columns);
+  state.gridRows = static_cast<uint16_t>(size.rows);
+  state.columnsWord = static_cast<uint16_t>(size.columns);
+  state.lastRowByte = static_cast<uint8_t>(size.rows - 1);
+  state.cursorColumn = 0;
+  state.cursorRow = 0;
+}
+
+GridSize displaySize() {
+  if (!state.backend.displaySize) return {kGridColumns, kGridRows};
+  return state.backend.displaySize(state.backend.context);
 }
 
 void biosSetCursorShape(uint16_t shape) {

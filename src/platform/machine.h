@@ -9,9 +9,20 @@
 
 #include "platform/key_words.h"
 
+// The PC's text screen, the size the grid has until a text mode of another size is set.
 inline constexpr int kGridColumns = 80;
 inline constexpr int kGridRows = 25;
 inline constexpr int kGridBytes = kGridColumns * kGridRows * 2;
+// The largest text mode: window and field positions and sizes are 8-bit numbers.
+inline constexpr int kMaxGridColumns = 255;
+inline constexpr int kMaxGridRows = 255;
+inline constexpr int kMaxGridBytes = kMaxGridColumns * kMaxGridRows * 2;
+
+// A size in cells.
+struct GridSize {
+  int columns;
+  int rows;
+};
 
 // BIOS equipment word bits 4-5 = 11: the initial video mode is 80x25 monochrome.
 inline constexpr uint16_t kEquipmentMonochrome = 0x0030;
@@ -41,6 +52,8 @@ struct MachineBackend {
   void (*sleepMicroseconds)(void* context, uint32_t duration) = nullptr;
   // The warning sound.
   void (*bell)(void* context) = nullptr;
+  // The cells the display has room for (a terminal's size). Null: 80 x 25.
+  GridSize (*displaySize)(void* context) = nullptr;
   // An environment variable, or null.
   const char* (*environment)(void* context, const char* name) = nullptr;
   // Input has ended: restore the display and end the program (exit code 0). Never returns; the
@@ -56,10 +69,12 @@ struct GridCell {
 
 // The state a real PC keeps in its video buffer, BIOS data area and adapter.
 struct MachineState {
-  uint8_t cells[kGridBytes] = {};
+  uint16_t gridColumns = kGridColumns;  // the text mode's size: the cells in use, row by row
+  uint16_t gridRows = kGridRows;
   uint16_t equipmentWord = kEquipmentColour80;
   uint8_t videoMode = 3;
-  uint16_t columnsWord = 80;
+  uint16_t columnsWord = kGridColumns;
+  uint8_t lastRowByte = kGridRows - 1;
   uint16_t cursorShape = 0x0607;
   uint8_t cursorColumn = 0;  // 0-based
   uint8_t cursorRow = 0;     // 0-based
@@ -69,20 +84,46 @@ struct MachineState {
   MachineBackend backend;
 };
 
-// The one machine the program runs on. Installing a backend resets the state.
+// The one machine the program runs on. Installing a backend resets the state and blanks the
+// grid.
 MachineState& machine();
 void installBackend(const MachineBackend& backend);
 
-// The text video buffer: 80 x 25 cells of (character, attribute), row-major. Colour (B800h) and
-// monochrome (B000h) segments both address this grid.
+// The text video buffer, room for the largest mode. It stays out of MachineState, whose start
+// values the compiler may store in the program's file: the buffer's are all zeros, which take
+// no room there.
+extern uint8_t videoBuffer[kMaxGridBytes];
+
+// The text video buffer: gridColumns x gridRows cells of (character, attribute), row-major.
+// Colour (B800h) and monochrome (B000h) segments both address this grid.
 inline uint8_t* videoCells() {
-  return machine().cells;
+  return videoBuffer;
+}
+inline int gridColumns() {
+  return machine().gridColumns;
+}
+inline int gridRows() {
+  return machine().gridRows;
+}
+inline int gridBytes() {
+  return gridColumns() * gridRows() * 2;
 }
 
-// Interrupt 11h and 10h/0Fh, and the columns word at 0040:004A.
+// Interrupt 11h and 10h/0Fh, the columns word at 0040:004A and the byte at 0040:0084 that holds
+// the number of rows less one.
 uint16_t biosEquipmentWord();
 uint8_t biosVideoMode();
 uint16_t biosColumnsWord();
+uint8_t biosLastRowByte();
+
+// The text mode nearest to the size asked for: at least 80 x 25, at most the largest mode.
+GridSize textModeSize(GridSize wanted);
+// Interrupt 10h's mode set, for the text mode textModeSize gives for columns x rows: the grid
+// blank, the cursor at the top left, and the BIOS words telling the size.
+void biosSetTextMode(int columns, int rows);
+
+// The cells the display has room for, from the backend.
+GridSize displaySize();
 
 // Interrupt 10h, services 01h, 02h, 03h (page 0; columns and rows from 0).
 void biosSetCursorShape(uint16_t shape);

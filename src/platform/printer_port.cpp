@@ -356,12 +356,16 @@ bool flushPending(Port& p) {
   return true;
 }
 
+// A printer on a device takes code page 437, the character set such printers come up in: a
+// character of the document's own goes as its nearest code page 437 byte. Files and commands
+// (a spooler) take UTF-8.
 void appendByte(Port& p, uint8_t byte) {
-  bool convert = p.mode == PrinterMode::Text && p.kind != Destination::Device && byte >= 0x7F;
-  if (convert) {
-    p.pending.append(cp437Utf8(byte));
+  bool text = p.mode == PrinterMode::Text;
+  if (text && p.kind != Destination::Device && (byte >= 0x7F || byteIsOwnCharacter(byte))) {
+    p.pending.append(byteUtf8(byte));
   } else {
-    p.pending.push_back(static_cast<char>(byte));
+    uint8_t sent = text ? byteNearestCp437(byte) : byte;
+    p.pending.push_back(static_cast<char>(sent));
   }
 }
 

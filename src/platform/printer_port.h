@@ -7,8 +7,9 @@
 // An unset LPT1 is "|lp" when lp is on the PATH. An unset port is off line.
 //
 // A destination is opened by the first byte of a job and closed by printerEndJob. Plain-text
-// jobs to a file or a command go out as UTF-8 (CP437 characters as their Unicode forms); raw jobs
-// and everything sent to a device go out byte for byte.
+// jobs to a file or a command go out as UTF-8 (each byte as the character it stands for,
+// byteUtf8); to a device as code page 437 (a character of the document's own as its nearest
+// form); raw jobs go out byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ inline constexpr uint8_t PrinterOutOfPaper = 0x20;
 inline constexpr uint8_t PrinterOffLine = 0x80;
 
 enum class PrinterMode : uint8_t {
-  Text,  // CP437 bytes 0x7F to 0xFF become UTF-8 on files and commands
+  Text,  // the characters of bytes 0x7F to 0xFF, and the document's own, as UTF-8 or CP437
   Raw,   // every byte as it is
 };
 

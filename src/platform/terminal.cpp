@@ -98,7 +98,7 @@ void readTerminalSize() {
 }
 
 bool tooSmall() {
-  return term.columns < kGridColumns || term.rows < kGridRows;
+  return term.columns < gridColumns() || term.rows < gridRows();
 }
 
 std::string absoluteCursor(int row, int column) {
@@ -109,7 +109,7 @@ std::string absoluteCursor(int row, int column) {
 void setOverlayEnding() {
   if (!term.overlay) return;
   if (tooSmall()) return setRestorePrefix("\x1B[0m\x1B[2J\x1B[H");
-  int below = term.renderer.originRow + kGridRows;
+  int below = term.renderer.originRow + gridRows();
   if (below < term.rows) return setRestorePrefix("\x1B[0m" + absoluteCursor(below, 0));
   setRestorePrefix("\x1B[0m" + absoluteCursor(term.rows - 1, 0) + "\r\n");
 }
@@ -117,14 +117,17 @@ void setOverlayEnding() {
 void applyTerminalSize() {
   readTerminalSize();
   term.noticeShown = false;
-  if (!tooSmall()) placeGrid(term.renderer, term.columns, term.rows);
+  // Too small, the grid is placed all the same: a notice is shown instead until the next resize
+  // places it again.
+  placeGrid(term.renderer, term.columns, term.rows, gridColumns(), gridRows());
   setOverlayEnding();
 }
 
 void showSizeNotice() {
   if (term.noticeShown) return;
-  std::string text = "Please make the terminal at least 80x25 (it is " +
-                     std::to_string(term.columns) + "x" + std::to_string(term.rows) + " now)";
+  std::string text = "Please make the terminal at least " + std::to_string(gridColumns()) + "x" +
+                     std::to_string(gridRows()) + " (it is " + std::to_string(term.columns) + "x" +
+                     std::to_string(term.rows) + " now)";
   text.resize(std::min<size_t>(text.size(), static_cast<size_t>(term.columns)));
   writeOut("\x1B[?25l\x1B[0m\x1B[2J\x1B[H" + text);
   term.noticeShown = true;
@@ -149,13 +152,20 @@ void handleWakeups() {
   if (resized) applyTerminalSize();
 }
 
+// A text mode of another size was set: the grid is placed anew.
+bool gridResized() {
+  const FrameRenderer& r = term.renderer;
+  return r.gridColumns != gridColumns() || r.gridRows != gridRows();
+}
+
 void presentNow() {
   if (!term.active) return;
   handleWakeups();
+  if (gridResized()) applyTerminalSize();
   if (tooSmall()) return showSizeNotice();
   const MachineState& m = machine();
   FrameRenderer& r = term.renderer;
-  renderFrame(r, m.cells, m.cursorShape, m.cursorColumn, m.cursorRow);
+  renderFrame(r, videoCells(), m.cursorShape, m.cursorColumn, m.cursorRow);
   if (r.writer.out.empty()) return;
   writeOut(r.writer.out);  // the whole frame in one write
   r.writer.out.clear();
@@ -194,6 +204,10 @@ void readInput() {
     return;
   }
   for (ssize_t i = 0; i < n; ++i) feedKeyDecoder(term.decoder, bytes[i]);
+  if (term.decoder.refusedCharacters > 0) {
+    term.decoder.refusedCharacters = 0;
+    writeOut("\a");  // a character the document cannot hold: refused, as a full field refuses
+  }
   term.lastByteAt = nowMicroseconds();
   takeCursorShapeReport();
   takeMarginModeReport();
@@ -290,6 +304,10 @@ void terminalBell(void*) {
   if (term.active) writeOut("\a");
 }
 
+GridSize terminalDisplaySize(void*) {
+  return {term.columns, term.rows};
+}
+
 const char* terminalEnvironment(void*, const char* name) {
   return std::getenv(name);
 }
@@ -365,6 +383,7 @@ MachineBackend terminalBackend() {
   b.sleepMicroseconds = terminalSleep;
   b.bell = terminalBell;
   b.environment = terminalEnvironment;
+  b.displaySize = terminalDisplaySize;
   b.endOfInput = terminalEndOfInput;
   return b;
 }

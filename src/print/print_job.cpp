@@ -1,9 +1,11 @@
 #include "print/print_job.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "input/keyboard.h"
+#include "platform/cp437.h"
 #include "print/printer.h"
 #include "print/printer_error.h"
 #include "screen/video.h"
@@ -61,69 +63,22 @@ const char* const kDialogLines[] = {"Printer port :", "PostScript?  :", "",
                                     "Press <Space> to change values", nullptr};
 
 // The glyph names of the CP437 characters that the standard PostScript fonts carry beyond
-// ASCII, and the two ASCII quotes whose standard glyphs are curly.
-struct GlyphName {
-  uint8_t code;
-  const char* name;
-};
-constexpr GlyphName kCp437Glyphs[] = {
-    {0x27, "quotesingle"},
-    {0x60, "grave"},
-    {0x80, "Ccedilla"},
-    {0x81, "udieresis"},
-    {0x82, "eacute"},
-    {0x83, "acircumflex"},
-    {0x84, "adieresis"},
-    {0x85, "agrave"},
-    {0x86, "aring"},
-    {0x87, "ccedilla"},
-    {0x88, "ecircumflex"},
-    {0x89, "edieresis"},
-    {0x8A, "egrave"},
-    {0x8B, "idieresis"},
-    {0x8C, "icircumflex"},
-    {0x8D, "igrave"},
-    {0x8E, "Adieresis"},
-    {0x8F, "Aring"},
-    {0x90, "Eacute"},
-    {0x91, "ae"},
-    {0x92, "AE"},
-    {0x93, "ocircumflex"},
-    {0x94, "odieresis"},
-    {0x95, "ograve"},
-    {0x96, "ucircumflex"},
-    {0x97, "ugrave"},
-    {0x98, "ydieresis"},
-    {0x99, "Odieresis"},
-    {0x9A, "Udieresis"},
-    {0x9B, "cent"},
-    {0x9C, "sterling"},
-    {0x9D, "yen"},
-    {0x9F, "florin"},
-    {0xA0, "aacute"},
-    {0xA1, "iacute"},
-    {0xA2, "oacute"},
-    {0xA3, "uacute"},
-    {0xA4, "ntilde"},
-    {0xA5, "Ntilde"},
-    {0xA6, "ordfeminine"},
-    {0xA7, "ordmasculine"},
-    {0xA8, "questiondown"},
-    {0xAA, "logicalnot"},
-    {0xAB, "onehalf"},
-    {0xAC, "onequarter"},
-    {0xAD, "exclamdown"},
-    {0xAE, "guillemotleft"},
-    {0xAF, "guillemotright"},
-    {0xE1, "germandbls"},
-    {0xE6, "mu"},
-    {0xF1, "plusminus"},
-    {0xF6, "divide"},
-    {0xF8, "degree"},
-    {0xFA, "periodcentered"},
-    {0xFD, "twosuperior"},
-    {0xFF, "space"},
-};
+// ASCII, and the two ASCII quotes whose standard glyphs are curly: kCp437GlyphNames holds the
+// name of each code of kCp437GlyphCodes in turn, each followed by a space.
+constexpr uint8_t kCp437GlyphCodes[] = {
+    0x27, 0x60, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B,
+    0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99,
+    0x9A, 0x9B, 0x9C, 0x9D, 0x9F, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8,
+    0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xE1, 0xE6, 0xF1, 0xF6, 0xF8, 0xFA, 0xFD, 0xFF};
+constexpr std::string_view kCp437GlyphNames =
+    "quotesingle grave Ccedilla udieresis eacute acircumflex adieresis agrave aring ccedilla "
+    "ecircumflex edieresis egrave idieresis icircumflex igrave Adieresis Aring Eacute ae AE "
+    "ocircumflex odieresis ograve ucircumflex ugrave ydieresis Odieresis Udieresis cent sterling "
+    "yen florin aacute iacute oacute uacute ntilde Ntilde ordfeminine ordmasculine questiondown "
+    "logicalnot onehalf onequarter exclamdown guillemotleft guillemotright germandbls mu plusminus "
+    "divide degree periodcentered twosuperior space ";
+static_assert(std::count(kCp437GlyphNames.begin(), kCp437GlyphNames.end(), ' ') ==
+              std::ssize(kCp437GlyphCodes));
 
 PrinterSettings plainTextSettings() {
   PrinterSettings s = defaultPrinterSettings;
@@ -159,6 +114,34 @@ void sendProlog(int port) {
   }
 }
 
+// Finding a character's glyph by its code point, inside the font dictionary being built: U maps
+// code points to the names of the font's glyphs through the interpreter's own glyph list (the
+// Unicode decoding resource, where it has one); failing that N takes a glyph named uniXXXX, or
+// the Latin-1 name, and "?" where the font has none. G b c puts the glyph of code point c at
+// byte b.
+constexpr std::string_view kGlyphLookUp =
+    "/UD 0 dict def/Decoding/Category resourcestatus{pop pop/Unicode/Decoding resourcestatus\n"
+    "{pop pop/UD/Unicode/Decoding findresource def}if}if\n"
+    "/U CharStrings length dict def CharStrings{pop UD 1 index known\n"
+    "{U UD 2 index get 2 index put}if pop}forall\n"
+    "/N{U 1 index known{U exch get}{dup 65536 lt{dup 65536 add 16 5 string cvrs 1 4 getinterval\n"
+    "(uni0000)dup 3 4 -1 roll putinterval cvn CharStrings 1 index known{exch pop}\n"
+    "{pop dup 256 lt{ISOLatin1Encoding exch get}{pop/question}ifelse}ifelse}{pop/question}ifelse\n"
+    "}ifelse dup CharStrings exch known not{pop/question}if}bind def\n"
+    "/G{N Encoding 3 1 roll put}bind def\n";
+
+// The document's own characters in the encoding, each by its code point's glyph.
+void sendOwnGlyphs(int port) {
+  bool any = false;
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<uint8_t>(b);
+    if (!byteIsOwnCharacter(byte)) continue;
+    if (!any) sendBytes(port, kGlyphLookUp);
+    any = true;
+    printString(port, " %d %lu G\n", b, static_cast<unsigned long>(byteCharacter(byte)));
+  }
+}
+
 // The prolog's setup selected the font and saved the page state; both are redone with a copy of
 // the font whose encoding maps the CP437 letters to their glyphs. The page state must be saved
 // after the font is set, since every page end restores it.
@@ -167,9 +150,15 @@ void sendReencoding(int port) {
   printString(port, "/%s findfont dup length dict begin\n", psFontName);
   printString(port, " { 1 index /FID ne { def } { pop pop } ifelse } forall\n");
   printString(port, " /Encoding Encoding 256 array copy def\n");
-  for (const GlyphName& g : kCp437Glyphs) {
-    printString(port, " Encoding %d /%s put\n", g.code, g.name);
+  std::string_view names = kCp437GlyphNames;
+  for (uint8_t code : kCp437GlyphCodes) {
+    size_t end = names.find(' ');
+    int length = static_cast<int>(end);
+    if (!byteIsOwnCharacter(code))
+      printString(port, " Encoding %d /%.*s put\n", code, length, names.data());
+    names.remove_prefix(end + 1);
   }
+  sendOwnGlyphs(port);
   printString(port, " currentdict\nend\n");
   printString(port, "/%s-CP437 exch definefont pop\n", psFontName);
   printString(port, "ptsize /%s-CP437 F\n", psFontName);
@@ -190,6 +179,8 @@ void sendPostScriptLine(int port, const TextLine* line) {
       printString(port, "\\%c", c);
     } else if (c > 31) {
       printChar(port, c);
+    } else if (byteIsOwnCharacter(c)) {
+      printString(port, "\\%03o", c);
     }
   }
   printString(port, ") show newline\n");
@@ -243,6 +234,7 @@ void reportPrinterCommand(int port, const PrinterJobOutcome& outcome) {
 void printEntry(TextView* view) {
   if (!view) return;
   WindowSpec layout = printSettingsWindowSpec;
+  layout.column = static_cast<uint8_t>((screenColumns - layout.width) / 2);  // centred across
   if (!monoDisplay) {
     layout.flags = kPrintSettingsColourFlags;
     layout.textAttr = kPrintSettingsColourText;
@@ -267,7 +259,7 @@ void printPlainText(TextView* view, int port) {
   for (const TextLine* line = firstLine(view); line; line = line->next) {
     for (int32_t i = 0; i < line->length; ++i) {
       uint8_t c = static_cast<uint8_t>(line->text[i]);
-      if (c > 31) printChar(port, c);
+      if (c > 31 || byteIsOwnCharacter(c)) printChar(port, c);
     }
     printChar(port, kLineFeed);
   }

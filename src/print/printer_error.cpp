@@ -5,7 +5,6 @@
 
 #include "input/keyboard.h"
 #include "platform/cp437.h"
-#include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
@@ -18,7 +17,6 @@ constexpr int kErrorWindowWidth = 40;
 constexpr int kErrorWindowHeight = 10;
 // The frame and a space on either side of the widest line.
 constexpr int kLineMargin = 4;
-constexpr size_t kWidestLine = kGridColumns - kLineMargin;
 constexpr char kEllipsis[] = "...";
 
 const char* reasonText(uint8_t status) {
@@ -27,20 +25,26 @@ const char* reasonText(uint8_t status) {
   return "confused";
 }
 
+// The widest line the box can take on this screen.
+size_t widestLine() {
+  return static_cast<size_t>(screenColumns - kLineMargin);
+}
+
 // "LPT1 = |lp -d office: exit status 1", or the cause alone for a port with no destination;
 // a destination too long for the screen loses its start.
 std::string problemLine(int port) {
-  std::string cause = screenText(printerFailureCause(port), kWidestLine);
+  size_t widest = widestLine();
+  std::string cause = screenText(printerFailureCause(port), widest);
   std::string destination = screenText(printerDestination(port), std::string::npos);
   if (cause.empty() || destination.empty()) return cause;
   std::string head = "LPT" + std::to_string(port + 1) + " = ";
   std::string tail = ": " + cause;
-  size_t room = kWidestLine - std::min(kWidestLine, head.size() + tail.size());
+  size_t room = widest - std::min(widest, head.size() + tail.size());
   if (destination.size() > room) {
     size_t kept = room > sizeof kEllipsis - 1 ? room - (sizeof kEllipsis - 1) : 0;
     destination = kEllipsis + destination.substr(destination.size() - kept);
   }
-  return (head + destination + tail).substr(0, kWidestLine);
+  return (head + destination + tail).substr(0, widest);
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ std::string screenText(std::string_view utf8, size_t cells) {
     for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
     i += n;
     if (c < 0x20 || c == 0x7F) continue;
-    int b = c < 0x7F ? static_cast<int>(c) : cp437FromUnicode(c);
+    int b = c < 0x7F ? static_cast<int>(c) : byteOfCharacter(c);
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
@@ -66,7 +70,7 @@ int printerError(int port, uint8_t status) {
   std::string problem = problemLine(port);
   // Wider than the usual box only when the problem line needs it, and centred still.
   int width = std::max(kErrorWindowWidth, static_cast<int>(problem.size()) + kLineMargin);
-  openWindowDefault((kGridColumns - width) / 2, 7, width, kErrorWindowHeight, kErrorWindowFlags);
+  openWindowDefault((screenColumns - width) / 2, 7, width, kErrorWindowHeight, kErrorWindowFlags);
   drawTitle(" Printer error ");
   writeTextf(1, 2, normalAttr | AlignCentre, "The printer on LPT%d: is", port + 1);
   writeText(1, 3, brightAttr | AlignCentre, reasonText(status));

@@ -12,6 +12,6 @@
 // cancelled with Esc, else 0 (also for a port outside 0 to 2, which shows nothing).
 int printerError(int port, uint8_t status);
 
-// UTF-8 text as CP437 for the screen, at most cells characters: characters CP437 lacks become
-// "?", control characters are left out.
+// UTF-8 text as the screen's bytes (byteOfCharacter), at most cells characters: characters no
+// byte stands for become "?", control characters are left out.
 std::string screenText(std::string_view utf8, size_t cells);

@@ -27,20 +27,23 @@ Window* rootWindow() {
 }
 
 void initScreen() {
-  screenColumns = 80;
+  // The root window covers the text mode's grid, whatever the BIOS words say later.
+  screenColumns = static_cast<uint16_t>(gridColumns());
+  screenRows = static_cast<uint16_t>(gridRows());
   currentAttr = kGreyOnBlack;
   root = Window{};
   root.width = static_cast<int16_t>(screenColumns);
   root.height = static_cast<int16_t>(screenRows);
   root.textAttr = kGreyOnBlack;
   root.fillChar = ' ';
-  root.rightLimit = 80;
+  root.rightLimit = screenColumns;
   currentWindow = &root;
 
   // A monochrome adapter, or a colour one in its black-and-white mode.
   bool monoAdapter = (biosEquipmentWord() & kEquipmentMonochrome) == kEquipmentMonochrome;
   monoDisplay = monoAdapter || biosVideoMode() == 2 ? 1 : 0;
   screenColumns = biosColumnsWord();
+  screenRows = static_cast<uint16_t>(biosLastRowByte() + 1);
 
   if (const char* mode = environmentValue("MMMODE"); mode && *mode) {
     // M also chose the monochrome adapter's buffer; the grid is the same for both.

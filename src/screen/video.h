@@ -33,7 +33,7 @@ struct Window {
   uint8_t textAttr = kGreyOnBlack;
   uint8_t fillChar = ' ';
   const FrameStyle* frameStyle = nullptr;
-  uint16_t rightLimit = 80;  // 1-based column where text writes stop
+  uint16_t rightLimit = 80;  // 1-based column where text writes stop: the border's or the screen's
   uint8_t hasShadow = 0;
   uint8_t ownsSavedCells = 0;
 };
@@ -51,6 +51,7 @@ inline constexpr uint16_t AlignRight = 0x0200;
 inline constexpr uint16_t AlignCentre = 0x0400;
 inline constexpr uint16_t KeepBackground = 0x1000;
 
+// The screen's size, 80 x 25 or the larger text mode start-up set for the terminal.
 extern uint16_t screenColumns;
 extern uint16_t screenRows;
 extern uint16_t defaultFillChar;
@@ -64,8 +65,9 @@ extern uint16_t monoDisplay;
 extern uint16_t savedCursorShape;
 extern Window* currentWindow;
 
-// Finds the display, makes the root window current and remembers the cursor shape. Runs once per
-// program (the tests run it once per case, which also puts the settings back to their start).
+// Finds the display and its size, makes the root window current and remembers the cursor shape.
+// Runs once per program (the tests run it once per case, which also puts the settings back to their
+// start).
 void initScreen();
 
 // The root window at the bottom of the stack.

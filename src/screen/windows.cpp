@@ -123,7 +123,8 @@ Window* openWindowAt(int column, int row, int width, int height, uint16_t flags,
   row = p.row;
   width = p.width;
   height = p.height;
-  w->rightLimit = static_cast<uint16_t>((flags & WinFullRight) ? 80 : column + width - 1);
+  w->rightLimit =
+      static_cast<uint16_t>((flags & WinFullRight) ? screenColumns : column + width - 1);
   w->left = static_cast<int16_t>(column - 1);
   w->top = static_cast<int16_t>(row - 1);
   w->width = static_cast<int16_t>(width);
@@ -206,7 +207,7 @@ void clearWindow() {
 void drawTitle(std::string_view title) {
   const Window& w = *currentWindow;
   if (!w.below) {
-    fillCells(' ', static_cast<uint8_t>(inverseAttr), 0, 0, 80);
+    fillCells(' ', static_cast<uint8_t>(inverseAttr), 0, 0, screenColumns);
     writeText(1, 1, inverseAttr | AlignCentre, title);
     return;
   }

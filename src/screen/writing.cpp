@@ -13,7 +13,7 @@ namespace {
 int cellOffset(int column, int row) {
   if (column < 0 || row < 0 || column >= screenColumns || row >= screenRows) return -1;
   int offset = 2 * (row * screenColumns + column);
-  return offset + 1 < kGridBytes ? offset : -1;
+  return offset + 1 < gridBytes() ? offset : -1;
 }
 
 // The start column of an aligned string of n cells in an area of `width` columns from `left`.

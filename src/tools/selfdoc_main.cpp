@@ -7,7 +7,6 @@
 //   export   writes a document as plain text, one HTML page or Markdown
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "app/document.h"
-#include "app/menu_walk.h"
 #include "app/plain_text.h"
 #include "app/startup.h"
 #include "compiler/diagnostic.h"
@@ -36,6 +34,7 @@
 #include "files/output_file.h"
 #include "files/viewer_image.h"
 #include "markdown/converter.h"
+#include "tools/document_outline.h"
 
 namespace {
 
@@ -442,44 +441,6 @@ int extract(const Arguments& args) {
 
 void appendToString(void* context, const char* bytes, size_t count) {
   static_cast<std::string*>(context)->append(bytes, count);
-}
-
-// Builds an Outline from the viewer's menu walk: open holds the item lists being filled, the
-// innermost last.
-struct OutlineReader {
-  Outline outline;
-  std::vector<std::vector<OutlineItem>*> open{&outline.items};
-
-  static void entry(void* context, const EntryRecord& record, std::string_view text) {
-    auto& reader = *static_cast<OutlineReader*>(context);
-    reader.open.back()->push_back(
-        {std::string(recordTitle(record)), std::string(text), textColour(record), false, {}});
-  }
-  static void openMenu(void* context, const EntryRecord& record) {
-    auto& reader = *static_cast<OutlineReader*>(context);
-    reader.open.back()->push_back({std::string(recordTitle(record)), {}, 0, true, {}});
-    reader.open.push_back(&reader.open.back()->back().items);
-  }
-  static void closeMenu(void* context) { static_cast<OutlineReader*>(context)->open.pop_back(); }
-  // Only the colour byte: the bits above it are window options.
-  static uint8_t textColour(const EntryRecord& record) {
-    return static_cast<uint8_t>(record.textAttribute & 0xFF);
-  }
-};
-
-Outline readOutline() {
-  OutlineReader reader;
-  reader.outline.title = headerTitle(documentHeader);
-  reader.outline.titleAttribute = static_cast<uint8_t>(documentHeader.screenAttribute & 0xFF);
-  EntryRecord intro;
-  if (char* text =
-          documentHeader.introKey ? findEntryByKey(documentHeader.introKey, intro) : nullptr) {
-    reader.outline.intro = text;
-    reader.outline.introAttribute = OutlineReader::textColour(intro);
-    std::free(text);
-  }
-  walkMenus({&reader, OutlineReader::entry, OutlineReader::openMenu, OutlineReader::closeMenu});
-  return std::move(reader.outline);
 }
 
 // The plain text comes from the viewer's own code, so it is the text a document piped into a

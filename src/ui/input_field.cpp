@@ -101,11 +101,12 @@ bool editKey(FieldSpec& f, char* text, KeyCode key) {
   }
   // Keys without a character, and control codes (which are markup or end the text), are not
   // characters the field can hold.
-  if (key < 0x20 || key > 0xFF) {
+  int typed = typedByte(key);
+  if (typed < 0) {
     warnBeep();
     return false;
   }
-  return insertFieldChar(&f, text, static_cast<uint8_t>(key)) != 0;
+  return insertFieldChar(&f, text, static_cast<uint8_t>(typed)) != 0;
 }
 
 void finish(FieldSpec& f, void* value, char* text, KeyCode key) {

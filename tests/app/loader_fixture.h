@@ -1,13 +1,11 @@
 // Documents for the loader and start-up tests: built by the writer, written to temporary files.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "doc/format.h"
+#include "support/temp_directory.h"
 
 struct LoaderEntry {
   int16_t menuKey = 0;
@@ -52,17 +50,7 @@ inline std::string loaderDosImage(size_t imageLength, const std::string& attache
 
 // A file that lives as long as the object.
 struct LoaderFile {
+  TempDirectory directory;
   std::string path;
-  explicit LoaderFile(const std::string& bytes) {
-    char name[] = "/tmp/selfdoc-test-XXXXXX";
-    int fd = mkstemp(name);
-    path = name;
-    if (fd >= 0) {
-      if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) path.clear();
-      close(fd);
-    }
-  }
-  ~LoaderFile() { unlink(path.c_str()); }
-  LoaderFile(const LoaderFile&) = delete;
-  LoaderFile& operator=(const LoaderFile&) = delete;
+  explicit LoaderFile(const std::string& bytes) : path(directory.write("document", bytes)) {}
 };

@@ -1,20 +1,18 @@
 #include "viewer_document.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/document.h"
+#include "app/document_characters.h"
 #include "app/entry_window.h"
 #include "app/plain_text.h"
 #include "app/topics_menu.h"
+#include "platform/cp437.h"
 #include "text/text_view.h"
 #include "ui/option_menu.h"
 
@@ -40,12 +38,69 @@ ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, Document
     records.push_back(recordOf(entry));
     texts.push_back(entry.text);
   }
-  char name[] = "/tmp/selfdoc-viewer-doc-XXXXXX";
-  int descriptor = mkstemp(name);
-  close(descriptor);
-  path_ = name;
-  writeFileBytes(path_, writeDocument(header, records, texts));
-  opened_ = openDocument(path_.c_str()) == 1;
+  std::string path = directory_.write("document", writeDocument(header, records, texts));
+  opened_ = openDocument(path.c_str()) == 1;
+}
+
+namespace {
+
+std::vector<ViewerEntry> withTable(std::vector<ViewerEntry> entries, const CharacterTable& table) {
+  entries.insert(entries.begin(),
+                 ViewerEntry{"Characters", encodeCharacterTable(table), 0, kCharacterTableKey});
+  return entries;
+}
+
+DocumentHeader namingTable(DocumentHeader header) {
+  header.characterTableKey = kCharacterTableKey;
+  return header;
+}
+
+}  // namespace
+
+ViewerDocument::ViewerDocument(const std::vector<ViewerEntry>& entries, const CharacterTable& table,
+                               DocumentHeader header)
+    : ViewerDocument(withTable(entries, table), namingTable(header)) {}
+
+CharacterTable characterTableOf(const std::vector<OwnCharacter>& own) {
+  CharacterTable t;
+  for (int b = 0; b < kByteValues; ++b) {
+    t.codePoint[b] = cp437ToUnicode(static_cast<uint8_t>(b));
+    t.nearest[b] = static_cast<uint8_t>(b);
+  }
+  for (const OwnCharacter& c : own) {
+    t.codePoint[c.byte] = c.codePoint;
+    t.nearest[c.byte] = c.nearest;
+  }
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  for (int b = 0; b < kByteValues; ++b) {
+    auto c = static_cast<wint_t>(t.codePoint[b]);
+    wint_t upper = towupper_l(c, utf8);
+    auto other = static_cast<char32_t>(upper != c ? upper : towlower_l(c, utf8));
+    t.otherCase[b] = static_cast<uint8_t>(b);
+    for (int o = 0; o < kByteValues && other != c; ++o)
+      if (t.codePoint[o] == other && (o >= 0x20 || t.codePoint[o] != cp437ToUnicode(o)))
+        t.otherCase[b] = static_cast<uint8_t>(o);
+  }
+  return t;
+}
+
+std::string documentBytes(const CharacterTable& table, std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<uint8_t>(utf8[i]);
+    size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += n;
+    int byte = c < 0x80 ? static_cast<int>(c) : -1;
+    for (int b = 0; byte < 0 && b < kByteValues; ++b) {
+      bool own = table.codePoint[b] != cp437ToUnicode(static_cast<uint8_t>(b));
+      if (table.codePoint[b] == c && (b >= 0x80 || own)) byte = b;
+    }
+    if (byte < 0) ADD_FAILURE() << "U+" << std::hex << uint32_t(c) << " has no byte";
+    out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+  }
+  return out;
 }
 
 void resetViewerTemplates() {
@@ -60,7 +115,7 @@ void resetViewerTemplates() {
 
 ViewerDocument::~ViewerDocument() {
   closeDocument();
-  std::remove(path_.c_str());
+  useCharacterTable(nullptr);
 }
 
 namespace {
@@ -75,19 +130,6 @@ std::string plainText() {
   std::string text;
   writePlainText({appendTo, &text});
   return text;
-}
-
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  // A fixture that was never written would test something else than its test says.
-  if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 std::vector<std::string> directoryEntries(const std::string& path) {
@@ -121,6 +163,7 @@ uint16_t KeyLog::takeKey(void* context) {
   KeySnapshot snapshot;
   snapshot.rows = screenLines();
   snapshot.grid = gridSnapshot();
+  snapshot.columns = gridColumns();
   snapshot.column = machine().cursorColumn;
   snapshot.row = machine().cursorRow;
   activeLog->snapshots.push_back(snapshot);
@@ -137,12 +180,12 @@ const KeySnapshot& KeyLog::at(size_t i) const {
 }
 
 uint8_t KeySnapshot::character(int atColumn, int atRow) const {
-  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
+  size_t at = (static_cast<size_t>(atRow) * columns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at] : 0;
 }
 
 uint8_t KeySnapshot::attribute(int atColumn, int atRow) const {
-  size_t at = (static_cast<size_t>(atRow) * kGridColumns + atColumn) * 2;
+  size_t at = (static_cast<size_t>(atRow) * columns + atColumn) * 2;
   return at + 1 < grid.size() ? grid[at + 1] : 0;
 }
 

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "doc/character_table.h"
 #include "doc/format.h"
+#include "platform/machine.h"
 #include "support/temp_directory.h"
 
 struct ViewerEntry {
@@ -23,18 +26,40 @@ struct ViewerEntry {
 // The viewer's templates as they are before start-up colours them (other tests may have).
 void resetViewerTemplates();
 
-// Writes the document and opens it with openDocument (resetting the templates first); closes and
-// removes it again on destruction.
+// A character of a test document's own: the byte it takes, its code point and its nearest code
+// page 437 byte.
+struct OwnCharacter {
+  uint8_t byte;
+  char32_t codePoint;
+  uint8_t nearest = '?';
+};
+
+// The table a document with these characters carries: every other byte code page 437's (its
+// nearest form itself), each letter's other case the byte of the C library's other case of it,
+// where the table has one.
+CharacterTable characterTableOf(const std::vector<OwnCharacter>& own);
+// UTF-8 text in the bytes of a document with this table.
+std::string documentBytes(const CharacterTable& table, std::string_view utf8);
+
+// The menu key of the character table's record in the test documents.
+inline constexpr int16_t kCharacterTableKey = 3000;
+
+// Writes the document into a temporary directory and opens it with openDocument (resetting the
+// templates first); closes and removes it again on destruction, and the screen has code page
+// 437's characters again.
 class ViewerDocument {
  public:
   explicit ViewerDocument(const std::vector<ViewerEntry>& entries, DocumentHeader header = {});
+  // The same with the table in a record of its own, the first, which the header names.
+  ViewerDocument(const std::vector<ViewerEntry>& entries, const CharacterTable& table,
+                 DocumentHeader header = {});
   ~ViewerDocument();
   ViewerDocument(const ViewerDocument&) = delete;
   ViewerDocument& operator=(const ViewerDocument&) = delete;
   bool opened() const { return opened_; }
 
  private:
-  std::string path_;
+  TempDirectory directory_;
   bool opened_ = false;
 };
 
@@ -44,8 +69,6 @@ EntryRecord recordOf(const ViewerEntry& entry);
 // The open document as writePlainText writes it.
 std::string plainText();
 
-std::string readFileBytes(const std::string& path);
-void writeFileBytes(const std::string& path, const std::string& bytes);
 // Names in the directory, "." and ".." left out, sorted.
 std::vector<std::string> directoryEntries(const std::string& path);
 
@@ -53,6 +76,7 @@ std::vector<std::string> directoryEntries(const std::string& path);
 struct KeySnapshot {
   std::vector<std::string> rows;  // as screenLines gives them
   std::vector<uint8_t> grid;      // as gridSnapshot gives it
+  int columns = kGridColumns;     // the grid's
   int column = 0;                 // cursor, 0-based
   int row = 0;
   uint8_t character(int atColumn, int atRow) const;

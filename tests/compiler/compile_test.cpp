@@ -97,7 +97,8 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
       {d + "@ topic A\n",
        "2:1: error: a directive name after @ (a text line that starts with @ is written @@)"},
       {longText,
-       "2:1: error: the text of this entry is 66,000 bytes long; an entry holds at most 65,535"},
+       "2:1: error: the text of this entry is 66,000 bytes long; an entry holds at most 65,535: "
+       "split it into several @topic entries (a @menu ... @end of them keeps them together)"},
       {manyEntries, "32769:1: error: more than 32,767 entries"},
       {"@document D {menu}\n",
        "1:14: error: option menu needs the menu's name (menu=NAME, a space written \\x20)"},

@@ -9,13 +9,15 @@ tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-# new_session NAME COMMAND: an 80x25 pane running COMMAND. The options come before the session,
-# so that the command starts on a terminal of its final size; a pane whose command has ended
-# stays as the command left it (no notice added), for the checks that follow.
+# new_session NAME COMMAND [COLSxROWS]: an 80x25 pane (or one of COLSxROWS) running COMMAND.
+# The options come before the session, so that the command starts on a terminal of its final
+# size; a pane whose command has ended stays as the command left it (no notice added), for the
+# checks that follow.
 new_session() {
+  local size=${3:-80x25}
   tm start-server \; set -s escape-time 10 \; set -g status off \; \
     set -g remain-on-exit on \; set -g remain-on-exit-format '' \; \
-    new-session -d -s "$1" -x 80 -y 25 "$2"
+    new-session -d -s "$1" -x "${size%x*}" -y "${size#*x}" "$2"
 }
 
 # Waits (up to 10 s) until the command succeeds.

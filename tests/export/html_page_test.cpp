@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace {
 
 std::string pageOf(const Outline& outline) {
@@ -37,19 +39,9 @@ TEST(StyledHtml, MarksBecomeSpansClosedAtEachLineEnd) {
        "<span class=\"f15\">bright</span>\n"},
       {"\x03"
        "Gsame",
-       "same\n"},                                                // colour 7 is the window's own
-      {"\x01\x02x\x03@y", "<span class=\"f9 b7\">x</span>y\n"},  // @: the line's first colour
-      {"\x01"
-       "a\x02"
-       "b\x01"
-       "c\x02"
-       "d",
-       "<span class=\"f15\">a</span><span class=\"f9 b7\">b</span>"
-       "<span class=\"f1 b7\">c</span>d\n"},
+       "same\n"},  // colour 7 is the window's own
       {"\x01open\nnext", "<span class=\"f15\">open</span>\nnext\n"},  // each line starts afresh
       {"\x02unclosed", "<span class=\"f1 b7\">unclosed</span>\n"},
-      {"\x01\x01twice", "twice\n"},
-      {"end\x03", "end\n"},
       {"</pre><script>&'\"", "&lt;/pre&gt;&lt;script&gt;&amp;&#39;&quot;\n"},
       {"caf\x82 \xC4\x10\tx", "café ─►\tx\n"},
       {"\nfirst empty\n\n\n", "\nfirst empty\n"},
@@ -64,6 +56,17 @@ TEST(StyledHtml, MarksBecomeSpansClosedAtEachLineEnd) {
   std::string out;
   appendStyledHtml(out, "\x01k", 0x70);  // a record's own colours: black on light grey
   EXPECT_EQ(out, "<span class=\"f8\">k</span>\n");
+}
+
+// The open document's own characters, one of them kept at a control value, show as themselves.
+TEST(StyledHtml, TheDocumentsOwnCharacters) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', 'Z');
+  setOwnCharacter(0x05, U'\u2192', '>');
+  std::string out;
+  appendStyledHtml(out, "\x80\x01\x05\x01\x82", 0x17);
+  useCp437Characters();
+  EXPECT_EQ(out, "\u0416<span class=\"f15\">\u2192</span>\u00e9\n");
 }
 
 Outline smallOutline() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace {
 
 TEST(MarkdownText, HeadingsPerMenuLevelAndTextsAsCodeBlocks) {
@@ -31,6 +33,17 @@ TEST(MarkdownText, HeadingsPerMenuLevelAndTextsAsCodeBlocks) {
             "### Deeper\n\n"
             "#### Leaf\n\n````text\n```\ncode\n```\n````\n\n"
             "## Empty\n");
+}
+
+TEST(MarkdownText, TheDocumentsOwnCharacters) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', 'Z');
+  Outline outline;
+  outline.title = "\x80";
+  outline.items = {{"\x80\x82", "\x80\n", 0, false, {}}};
+  std::string text = markdownText(outline);
+  useCp437Characters();
+  EXPECT_EQ(text, "# \u0416\n\n## \u0416\u00e9\n\n```text\n\u0416\n```\n");
 }
 
 TEST(MarkdownText, NoTextOrTitleEndsItsBlockOrReadsAsMarkup) {

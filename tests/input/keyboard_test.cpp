@@ -113,6 +113,33 @@ TEST(UpperChar, AccentedLettersOfCodePage437) {
   }
 }
 
+TEST(UpperChar, FollowsTheDocumentsFoldAndBackToCodePage437) {
+  uint8_t upper[256];
+  for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b);
+  upper[0x81] = 0x80;  // a document's ж folding to its Ж
+  upper[0x79] = 'Y';   // y
+  setUpperCase(upper);
+  EXPECT_EQ(upperChar(0x81), 0x80);
+  EXPECT_EQ(upperTable()[0x81], 0x80);
+  EXPECT_EQ(upperChar(0x84), 0x84);  // code page 437's ä fold is gone with its letter
+  EXPECT_EQ(upperChar('y'), 'Y');
+  EXPECT_EQ(upperChar(0x4120), 0x4120);
+  setUpperCase(nullptr);
+  EXPECT_EQ(upperChar(0x81), 0x9A);
+  EXPECT_EQ(upperChar(0x84), 0x8E);
+}
+
+TEST(TypedByte, CharactersAndTheDocumentsOwnAtControlValues) {
+  const struct {
+    KeyCode key;
+    int typed;
+  } cases[] = {
+      {'a', 'a'},   {0x20, 0x20},   {0xFF, 0xFF}, {0x7F, 0x7F}, {0xFE05, 5},  {0xFE1B, 0x1B},
+      {KeyEsc, -1}, {KeyCtrlP, -1}, {KeyF7, -1},  {KeyDel, -1}, {0x0184, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(typedByte(c.key), c.typed) << std::hex << c.key;
+}
+
 TEST(UpperString, InPlaceKeepsBytesWithoutPartner) {
   char text[] = "\x67\x72\x94\xE1\x65";
   EXPECT_EQ(upperString(text), text);

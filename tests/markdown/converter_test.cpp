@@ -51,7 +51,7 @@ TEST(Markdown, BlocksBecomeEntryText) {
        "@topic T\nsee [the docs] (docs/a.md) or\n[https://x.org]\n"},
       {"## T\n[up](#top) ![a cat](cat.png) ~~old~~", "@topic T\n[up] a cat ~~old~~\n"},
       {"## T\nline one  \nline two\\\nthree", "@topic T\nline one\nline two\nthree\n"},
-      {"## T\n#### Small\ntext", "@topic T\n\\hSmall\\h\n\ntext\n"},
+      {"## T\n> #### Small\n> text", "@topic T\n    \\hSmall\\h\n\n    text\n"},
       {"## T\n&amp; &copy; &#65; &bogus;", "@topic T\n& \u00A9 A &bogus;\n"},
       // A destination's entities are decoded; a control character in it cannot break a line.
       {"## [h](&#10;)\nx", "@topic [h] (%0A)\nx\n"},
@@ -63,28 +63,45 @@ TEST(Markdown, BlocksBecomeEntryText) {
        "\u251C\u2500\u2500\u2500\u2500\u2500\u253C\u2500\u2500\u2500\u2500\u2524\n"
        "\u2502 x|y \u2502 22 \u2502\n"
        "\u2514\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2518\n"},
+      // An "@" at the start of a cell is in the line's middle: no directive to escape.
+      {"## T\n| @a |\n|---|\n| b |",
+       "@topic T\n\u250C\u2500\u2500\u2500\u2500\u2510\n\u2502 \\h@a\\h \u2502\n"
+       "\u251C\u2500\u2500\u2500\u2500\u2524\n\u2502 b  \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2500\u2518\n"},
       {"## T\n<!-- selfdoc: print save -->\ntext", "@topic T {print save}\ntext\n"},
-      {"## T\n<div>x</div>\n\ntext", "@topic T\ntext\n"},
+      {"## T\n<div>x</div>\n\ntext", "@topic T\nx\n\ntext\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(firstTopic(c.markdown), c.source) << c.markdown;
 }
 
 TEST(Markdown, HeadingsMakeTheDocumentsShape) {
-  const char* markdown =
-      "Before.\n# Guide\nIntro text.\n<!-- selfdoc status {text=0x70}: \\hEsc\\h back -->\n"
-      "## Plain\nOne.\n## Group\nOwn text.\n### First\nA.\n### Second\nB.\n## Bare\n### Only\n"
-      "C.\n# Later\nD.\n";
-  Diagnostics warnings;
-  EXPECT_EQ(convertMarkdown(markdown, "t.md", warnings).text,
-            "@document Guide\n\n"
-            "@intro\nBefore.\n\nIntro text.\n\n"
-            "@status {text=0x70}\n\\hEsc\\h back\n\n"
-            "@topic Plain\nOne.\n\n"
-            "@menu Group\n@topic Group\nOwn text.\n\n@topic First\nA.\n\n@topic Second\nB.\n\n"
-            "@end\n\n"
-            "@menu Bare\n@topic Only\nC.\n\n@end\n\n"
-            "@topic Later\nD.\n\n");
-  EXPECT_TRUE(warnings.empty());
+  struct Case {
+    std::string markdown;
+    std::string source;
+  } cases[] = {
+      // One level-1 heading at the top: the title, and its text the intro's.
+      {"Before.\n# Guide\nIntro text.\n<!-- selfdoc status {text=0x70}: \\hEsc\\h back -->\n"
+       "## Plain\nOne.\n## Group\nOwn text.\n### First\nA.\n### Second\nB.\n## Bare\n### Only\n"
+       "C.\n",
+       "@document Guide\n\n"
+       "@intro\nBefore.\n\nIntro text.\n\n"
+       "@status {text=0x70}\n\\hEsc\\h back\n\n"
+       "@topic Plain\nOne.\n\n"
+       "@menu Group\n@topic Group\nOwn text.\n\n@topic First\nA.\n\n@topic Second\nB.\n\n"
+       "@end\n\n"
+       "@menu Bare\n@topic Only\nC.\n\n@end\n\n"},
+      // Several: each opens a submenu of its sections, and the file names the document.
+      {"Before.\n# Guide\nIntro text.\n## Plain\nOne.\n# Later\nD.\n",
+       "@document t\n\n"
+       "@intro\nBefore.\n\n"
+       "@menu Guide\n@topic Guide\nIntro text.\n\n@topic Plain\nOne.\n\n@end\n\n"
+       "@topic Later\nD.\n\n"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics warnings;
+    EXPECT_EQ(convertMarkdown(c.markdown, "t.md", warnings).text, c.source) << c.markdown;
+    EXPECT_TRUE(warnings.empty()) << c.markdown;
+  }
 }
 
 // The line of every warning and, last, of the error when there is one.
@@ -116,10 +133,9 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
       {"# D\n## T\nok \u2192 no\n",
        "g.md:3:4: error: '\u2192' (U+2192) has no code page 437 form\n"},
       {"# D\n## T\nx\x01y\n", "g.md:3:2: error: control character U+0001; write it as \\x01\n"},
-      {"# D\n### T\n\n<p>\nx\n</p>\n",
-       "g.md:2:5: warning: level-3 heading without a level-2 heading above it: a topic of the "
-       "topics "
-       "menu\ng.md:4:1: warning: HTML block dropped\n"},
+      {"# D\n## T\n\n<video src=a></video>\n\n![](b.png) <video src=c></video>\n",
+       "g.md:4:1: warning: HTML <video> left out (and 1 more)\ng.md:6:5: warning: an image without "
+       "alt text left out\n"},
       {"# D\n## " + std::string(60, 'x') + "\n",
        "g.md:2:4: warning: title cut to its first 53 characters\n"},
       {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: error: unknown option \"bold\"\n"},
@@ -138,7 +154,7 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
     std::string report;
   } cases[] = {
       // md4c leaves spans it never entered, or out of order.
-      {"![]([)]()", ""},
+      {"![]([)]()", "g.md:1:5: warning: an image without alt text left out\n"},
       {"*a [b](c* **d [e", ""},
       {"![x *y](z) w*", ""},
       // A selfdoc comment sets options and nothing else: no directive gets through it.
@@ -149,17 +165,17 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
        "g.md:2:32: warning: a selfdoc comment's option holds a brace: \"}\" left out\n"
        "g.md:3:1: error: unknown option \"@menu\"\n"},
       {"# T\n## A\n<!-- selfdoc: print\n save -->\nx\n", ""},
-      // Refused as soon as the entry cannot fit, not once it has been laid out whole.
+      // Split into entries that fit, never held whole.
       {wideTable,
-       "g.md:2:4: error: the text of this entry is 176,010 bytes long; an entry holds at most "
-       "65,535\n"},
+       "g.md:3:3: warning: a table of 256 columns does not fit --width 72: its window scrolls "
+       "sideways\n"
+       "g.md:3:1023: warning: a table of more than 256 columns: the cells after them left out\n"},
       {"# D\n## T\n" + repeated("word ", 20000),
-       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 3; an entry holds at "
-       "most 65,535\n"},
+       "g.md:2:4: warning: the text under this heading is longer than an entry holds (65,535 "
+       "bytes): split into 2 parts\n"},
       {"# D\n## T\n```\n" + repeated("code\n", 20000) + "```\n",
-       "g.md:2:4: error: the text of this entry passes 65,535 bytes at line 13111; an entry holds "
-       "at "
-       "most 65,535\n"},
+       "g.md:2:4: warning: the text under this heading is longer than an entry holds (65,535 "
+       "bytes): split into 3 parts\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown.substr(0, 80);
   // An entry inside the limit still builds, whatever its characters take in UTF-8.
@@ -196,6 +212,21 @@ TEST(Markdown, LinksToHeadingsNameTheirTopics) {
   std::string wrapped =
       firstTopic("## Start\nsome words before [it](#a-long-heading)\n## A long heading\n", 30);
   EXPECT_EQ(wrapped, "@topic Start\nsome words before\n[A long heading]\n");
+}
+
+// The front matter's menu: names the topics menu, as @document's menu= does.
+TEST(Markdown, FrontMatterNamesTheMenu) {
+  Diagnostics warnings;
+  GeneratedSource source =
+      convertMarkdown("---\nmenu: Table of {contents}, \\ more\n---\n## A\nx\n", "t.md", warnings);
+  EXPECT_EQ(source.text.substr(0, source.text.find('\n')),
+            "@document t {menu=Table\\x20of\\x20\\x7Bcontents\\x7D\\x2C\\x20\\\\\\x20more}");
+  CompiledDocument document =
+      compileMarkdown("---\nmenu: Topics\n---\n## A\nx\n", "t.md", warnings);
+  ASSERT_FALSE(document.records.empty());
+  EXPECT_EQ(document.records.back().role, RecordRoleMenuName);
+  EXPECT_EQ(recordTitle(document.records.back()), "Topics");
+  EXPECT_EQ(compileMarkdown("## A\nx\n", "t.md", warnings).records.back().role, 0);
 }
 
 TEST(Markdown, ChosenByExtension) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/frame_diff.h"
 #include "support/grid_cells.h"
+#include "support/visible_bytes.h"
 #include "terminal_model.h"
 
 namespace {
@@ -16,13 +19,6 @@ constexpr uint16_t kHidden = 0x2000;
 
 void put(Cells& g, int column, int row, std::string_view text, uint8_t attribute) {
   putCells(g.data(), column, row, text, attribute);
-}
-
-std::string visible(const std::string& bytes) {
-  std::string s;
-  for (char c : bytes)
-    s += c == '\x1B' ? std::string("\\e") : c == '\n' ? "\\n" : std::string(1, c);
-  return s;
 }
 
 // Line n of a window's text, 40 cells, different on every line.
@@ -143,7 +139,7 @@ TEST(FrameScroll, BytesForMovedRows) {
     Cells after = dottedScene(c.firstAfter, c.striped);
     EXPECT_EQ(visible(frameBytes(r, after)), visible(c.bytes));
     EXPECT_EQ(r.counters.scrolls, 1u);
-    EXPECT_EQ(r.shown, after);
+    EXPECT_EQ(r.shown, std::vector<uint8_t>(after.begin(), after.end()));
   }
 }
 
@@ -178,37 +174,44 @@ TEST(FrameScroll, CellsOnlyWhereNoRowMatchesOrTheTerminalCannotScroll) {
   EXPECT_EQ(visible(frameBytes(r, after)), visible("\x1B[3Hab\x1B[4H  "));
 }
 
-// The viewer's picture: title row, a framed window over a patterned background, a status row,
-// and now and then a dialog box over the window.
+// The viewer's picture on a grid of any size: title row, a framed window over a patterned
+// background, a status row, and now and then a dialog box over the window.
 struct Walk {
+  GridSize grid = {kGridColumns, kGridRows};
   int first = 0;
   bool dialog = false;
   uint8_t edited = 'x';
   int cursorRow = -1;
   bool striped = false;  // the background differs from row to row
+  int textRows() const { return grid.rows - 2; }
+  // Enough lines for pages of every size: 90 on 80 x 25.
+  int textLines() const { return std::max(90, 4 * textRows()); }
 };
 
-constexpr int kTextLines = 90;
-
-Cells walkScene(const Walk& w) {
-  Cells g{};
-  for (int row = 0; row < kGridRows; ++row) {
-    put(g, 0, row, std::string(80, w.striped && row % 2 ? '\xB1' : '\xB0'), 0x07);
+std::vector<uint8_t> walkScene(const Walk& w) {
+  int columns = w.grid.columns;
+  int rows = w.grid.rows;
+  std::vector<uint8_t> g(static_cast<size_t>(columns) * rows * 2);
+  auto put = [&](int column, int row, std::string_view text, uint8_t attribute) {
+    putCells(g.data(), column, row, text, attribute, columns);
+  };
+  for (int row = 0; row < rows; ++row) {
+    put(0, row, std::string(columns, w.striped && row % 2 ? '\xB1' : '\xB0'), 0x07);
   }
-  put(g, 0, 0, std::string(80, ' '), 0x1E);
-  put(g, 30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
-  for (int row = 1; row < 24; ++row) {
+  put(0, 0, std::string(columns, ' '), 0x1E);
+  put(30, 0, "Selfdoc \x84 d\x82mo", 0x1E);
+  for (int row = 1; row <= w.textRows(); ++row) {
     int n = w.first + row - 1;
-    put(g, 2, row, "\xB3" + std::string(74, ' ') + "\xB3", 0x1F);
-    if (n < kTextLines) put(g, 4, row, windowLine(n).substr(0, 10 + n * 7 % 60), 0x17);
-    if (n % 5 == 0) put(g, 6, row, "marked", 0x1E);
+    put(2, row, "\xB3" + std::string(columns - 6, ' ') + "\xB3", 0x1F);
+    if (n < w.textLines()) put(4, row, windowLine(n).substr(0, 10 + n * 7 % 60), 0x17);
+    if (n % 5 == 0) put(6, row, "marked", 0x1E);
   }
-  put(g, 30, 12, std::string(1, static_cast<char>(w.edited)), 0x17);
+  put(30, rows / 2, std::string(1, static_cast<char>(w.edited)), 0x17);
   if (w.dialog) {
-    for (int row = 8; row < 13; ++row) put(g, 20, row, std::string(30, '\xDB'), 0x4F);
+    for (int row = 8; row < 13; ++row) put(20, row, std::string(30, '\xDB'), 0x4F);
   }
-  put(g, 0, 24, std::string(80, ' '), 0x70);
-  put(g, 2, 24, "Line " + std::to_string(w.first + 1), 0x70);
+  put(0, rows - 1, std::string(columns, ' '), 0x70);
+  put(2, rows - 1, "Line " + std::to_string(w.first + 1), 0x70);
   return g;
 }
 
@@ -216,14 +219,15 @@ Cells walkScene(const Walk& w) {
 void step(Walk& w, uint32_t& seed) {
   seed = seed * 1103515245u + 12345u;
   uint32_t pick = (seed >> 16) % 16;
-  int moves[] = {1, -1, 1, -1, 1, 22, -22, 3, -5, 11, 200, -200};
-  if (pick < 12) w.first = std::clamp(w.first + moves[pick], 0, kTextLines - 23);
+  int page = w.textRows() - 1;
+  int moves[] = {1, -1, 1, -1, 1, page, -page, 3, -5, 11, 200, -200};
+  if (pick < 12) w.first = std::clamp(w.first + moves[pick], 0, w.textLines() - w.textRows());
   if (pick == 12) w.dialog = !w.dialog;
   if (pick == 13) ++w.edited;
-  if (pick == 14) w.cursorRow = w.cursorRow < 0 ? static_cast<int>(seed % 23) + 1 : -1;
+  if (pick == 14) w.cursorRow = w.cursorRow < 0 ? static_cast<int>(seed % w.textRows()) + 1 : -1;
 }
 
-void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const Cells& g,
+void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const std::vector<uint8_t>& g,
                       ColourMode mode) {
   ASSERT_EQ(t.error, "");
   // No frame leaves a scroll region or margins behind.
@@ -232,14 +236,24 @@ void expectSameScreen(const TerminalModel& t, const FrameRenderer& r, const Cell
   ASSERT_EQ(t.right, t.columns - 1);
   ASSERT_EQ(t.top, 0);
   ASSERT_EQ(t.bottom, t.rows - 1);
+  // The model cell of each (character, attribute), made once.
+  std::map<int, ModelCell> cache;
+  auto expected = [&](uint8_t character, uint8_t attribute) -> const ModelCell& {
+    auto [at, made] = cache.try_emplace(character << 8 | attribute);
+    if (made) at->second = expectedCell(character, attribute, mode);
+    return at->second;
+  };
+  const ModelCell outside;
   for (int row = 0; row < t.rows; ++row) {
     for (int column = 0; column < t.columns; ++column) {
       int gridRow = row - r.originRow;
       int gridColumn = column - r.originColumn;
       bool inGrid =
-          gridRow >= 0 && gridRow < kGridRows && gridColumn >= 0 && gridColumn < kGridColumns;
-      int i = (gridRow * kGridColumns + gridColumn) * 2;
-      ModelCell want = inGrid ? expectedCell(g[i], g[i + 1], mode) : ModelCell{};
+          gridRow >= 0 && gridRow < r.gridRows && gridColumn >= 0 && gridColumn < r.gridColumns;
+      int i = (gridRow * r.gridColumns + gridColumn) * 2;
+      const ModelCell& want = inGrid ? expected(g[i], g[i + 1]) : outside;
+      // Compared before the assertion: one per cell would take most of the test's time.
+      if (modelCell(t, row, column) == want) continue;
       ASSERT_EQ(modelCell(t, row, column), want) << "row " << row << ", column " << column;
     }
   }
@@ -253,6 +267,7 @@ TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
     ColourMode mode;
     bool margins = false;  // left/right margins: fewer bytes than the case before, without
     bool striped = false;  // the background differs from row to row
+    GridSize grid = {kGridColumns, kGridRows};
   };
   const Case cases[] = {
       {ScrollRegions::None, 80, 25, ColourMode::Ansi16},
@@ -263,25 +278,41 @@ TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
       {ScrollRegions::ScrollUpDown, 100, 31, ColourMode::TrueColour, kMargins},
       {ScrollRegions::Index, 83, 27, ColourMode::Monochrome},
       {ScrollRegions::ScrollUpDown, 80, 25, ColourMode::Palette256, kMargins, kStriped},
+      // A grid as large as the terminal, and one of the largest text mode.
+      {ScrollRegions::None, 200, 50, ColourMode::Ansi16, false, false, {200, 50}},
+      {ScrollRegions::ScrollUpDown, 200, 50, ColourMode::Ansi16, false, false, {200, 50}},
+      {ScrollRegions::ScrollUpDown, 200, 50, ColourMode::Ansi16, kMargins, false, {200, 50}},
+      {ScrollRegions::Index, 203, 53, ColourMode::Palette256, false, false, {200, 50}},
+      {ScrollRegions::ScrollUpDown,
+       255,
+       255,
+       ColourMode::TrueColour,
+       kMargins,
+       kStriped,
+       {255, 255}},
   };
   uint64_t plainBytes = 0;
   uint64_t previousBytes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("scroll " + std::to_string(static_cast<int>(c.scroll)) + ", " +
                  std::to_string(c.columns) + "x" + std::to_string(c.rows) +
-                 (c.margins ? ", margins" : "") + (c.striped ? ", striped" : ""));
+                 (c.margins ? ", margins" : "") + (c.striped ? ", striped" : "") + ", grid " +
+                 std::to_string(c.grid.columns) + "x" + std::to_string(c.grid.rows));
     TerminalModel t = makeTerminalModel(c.columns, c.rows);
     FrameRenderer r;
     r.scrollRegions = c.scroll;
     r.columnMargins = c.margins;
     r.writer.mode = c.mode;
-    placeGrid(r, c.columns, c.rows);
+    placeGrid(r, c.columns, c.rows, c.grid.columns, c.grid.rows);
     Walk w;
+    w.grid = c.grid;
     w.striped = c.striped;
     uint32_t seed = 7;
-    for (int n = 0; n < 400; ++n) {
+    // 400 frames of 80 x 25, as many cells on a larger grid (at least 24 frames).
+    int frames = std::max(24, 400 * kGridColumns * kGridRows / (c.grid.columns * c.grid.rows));
+    for (int n = 0; n < frames; ++n) {
       SCOPED_TRACE("frame " + std::to_string(n));
-      Cells g = walkScene(w);
+      std::vector<uint8_t> g = walkScene(w);
       uint16_t shape = w.cursorRow < 0 ? kHidden : 0x0607;
       renderFrame(r, g.data(), shape, 9, w.cursorRow);
       feedTerminalModel(t, r.writer.out);
@@ -298,9 +329,9 @@ TEST(FrameScroll, SameScreenAsTheCellDiffOverALongWalk) {
       plainBytes = r.counters.bytes;
       EXPECT_EQ(r.counters.scrolls, 0u);
     } else {
-      EXPECT_GT(r.counters.scrolls, 50u);
+      EXPECT_GT(r.counters.scrolls, static_cast<uint64_t>(frames / 8));
     }
-    if (c.columns == 80 && c.scroll != ScrollRegions::None && !c.striped) {
+    if (c.columns == c.grid.columns && c.scroll != ScrollRegions::None && !c.striped) {
       EXPECT_LT(r.counters.bytes, plainBytes);
     }
     if (c.margins && !c.striped) {

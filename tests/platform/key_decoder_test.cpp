@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -160,6 +162,45 @@ TEST(KeyDecoder, Utf8BecomesCp437) {
       {"\xE0\x80\xAF", {}},  // overlong
       {"\xED\xA0\x80", {}},  // a surrogate
   });
+}
+
+// A document with characters of its own: a typed character becomes the byte that stands for it,
+// one kept at a control value comes with the scan code no control key has, and a character no
+// byte stands for is refused (and counted, for the bell).
+TEST(KeyDecoder, TypedCharactersFollowTheDocument) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', '?');  // Ж, where Ç was
+  setOwnCharacter(0x1B, U'\u2192', '>');  // → at the value of Esc
+  setOwnCharacter(0x7F, U'\u0436', '?');  // ж
+  const struct {
+    std::string_view bytes;
+    std::vector<uint16_t> words;
+    int refused;
+  } cases[] = {
+      {"\xD0\x96", {0x0080}, 0},
+      {"\xE2\x86\x92", {0xFE1B}, 0},
+      {"\xD0\xB6", {0xFE7F}, 0},
+      {"\xC3\xA9", {0x0082}, 0},                    // é keeps its byte
+      {"\xC3\x87", {}, 1},                          // Ç has none now
+      {"\xE2\x82\xAC\xE2\x82\xAC", {}, 2},          // €
+      {"\x1B\xD0\x96", {}, 0},                      // after ESC: dropped, as any Alt character
+      {"\x1B[200~\xD0\x96\x1B[201~", {0x0080}, 0},  // pasted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("bytes: " + printable(c.bytes));
+    KeyDecoder d;
+    for (unsigned char b : c.bytes) feedKeyDecoder(d, b);
+    timeOutKeyDecoder(d);
+    EXPECT_EQ(takeAll(d), c.words);
+    EXPECT_EQ(d.refusedCharacters, c.refused);
+  }
+  useCp437Characters();
+  KeyDecoder classic;
+  for (unsigned char b : "\xE2\x82\xAC\xD0\x96"sv) feedKeyDecoder(classic, b);
+  EXPECT_TRUE(classic.keys.empty());
+  EXPECT_EQ(classic.refusedCharacters, 2);
+  EXPECT_EQ(keyCodeOf(0xFE1B), 0xFE1B);
+  EXPECT_EQ(keyWordOf(0xFE1B), 0xFE1B);
 }
 
 TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {

@@ -1,16 +1,18 @@
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/headless.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -18,25 +20,12 @@ namespace fs = std::filesystem;
 
 class PrinterPortTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/selfdoc-port-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    installHeadless(h);
-  }
+  void SetUp() override { installHeadless(h); }
   void TearDown() override {
     for (int port = 0; port < kPrinterPortCount; ++port) printerEndJob(port, true);
-    fs::remove_all(dir);
   }
 
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-
-  static std::string readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string path(const std::string& name) const { return dir.file(name); }
 
   // Sends every byte once; returns the first status with the time-out bit, or 0.
   static uint8_t sendAll(int port, const std::string& bytes) {
@@ -56,13 +45,13 @@ class PrinterPortTest : public ::testing::Test {
 
   // Gone, or a zombie that nobody has reaped yet.
   static bool processEnded(pid_t pid) {
-    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = readFileBytes("/proc/" + std::to_string(pid) + "/stat");
     size_t name = stat.rfind(')');
     return name == std::string::npos || stat.compare(name, 3, ") Z") == 0;
   }
 
   Headless h;
-  fs::path dir;
+  TempDirectory dir;
 };
 
 TEST_F(PrinterPortTest, TextJobsToAFileAreAppendedAsUtf8) {
@@ -72,7 +61,48 @@ TEST_F(PrinterPortTest, TextJobsToAFileAreAppendedAsUtf8) {
   printerBeginJob(0, PrinterMode::Text);
   EXPECT_EQ(sendAll(0, "a\x82\xa4\x7f\r\n\x0c"), 0);
   EXPECT_TRUE(printerEndJob(0, false).ok);
-  EXPECT_EQ(readFile(file), "old\na\u00e9\u00f1\u2302\r\n\x0c");
+  EXPECT_EQ(readFileBytes(file), "old\na\u00e9\u00f1\u2302\r\n\x0c");
+}
+
+// The document's own characters go to a file as UTF-8 and to a device (here a pseudo-terminal in
+// raw mode, a character device that can be read back) as their nearest code page 437 bytes.
+TEST_F(PrinterPortTest, TheDocumentsOwnCharactersAsUtf8OrCp437) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0141', 'L');  // Ł
+  setOwnCharacter(0x05, U'\u2192', '>');  // →
+  const std::string job =
+      "\x80\x05"
+      "d\x82\x06\n";
+  std::string file = path("out.txt");
+  h.env["SELFDOC_LPT1"] = file;
+  printerBeginJob(0, PrinterMode::Text);
+  EXPECT_EQ(sendAll(0, job), 0);
+  EXPECT_TRUE(printerEndJob(0, false).ok);
+  EXPECT_EQ(readFileBytes(file),
+            "\u0141\u2192"
+            "d\u00e9\x06\n");
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string device = ptsname(master);
+  int slave = open(device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  h.env["SELFDOC_LPT2"] = device;
+  printerBeginJob(1, PrinterMode::Text);
+  EXPECT_EQ(sendAll(1, job), 0);
+  EXPECT_TRUE(printerEndJob(1, false).ok);
+  char got[16] = {};
+  ssize_t n = read(master, got, sizeof got);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), "L>d\x82\x06\n");
+  close(slave);
+  close(master);
+  useCp437Characters();
 }
 
 TEST_F(PrinterPortTest, RawJobsGoOutByteForByte) {
@@ -83,7 +113,7 @@ TEST_F(PrinterPortTest, RawJobsGoOutByteForByte) {
   printerBeginJob(2, PrinterMode::Raw);
   EXPECT_EQ(sendAll(2, all), 0);
   EXPECT_TRUE(printerEndJob(2, false).ok);
-  EXPECT_EQ(readFile(file), all);
+  EXPECT_EQ(readFileBytes(file), all);
 }
 
 TEST_F(PrinterPortTest, DestinationsThatCannotBeOpenedAreOffLine) {
@@ -100,7 +130,7 @@ TEST_F(PrinterPortTest, DestinationsThatCannotBeOpenedAreOffLine) {
       {"|", 1},
       {"|  ", 2},
       {"/dev/selfdoc-no-such-device", 0},
-      {dir.c_str(), 0},
+      {dir.path().c_str(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value ? c.value : "(unset)") + " on port " + std::to_string(c.port));
@@ -123,7 +153,7 @@ TEST_F(PrinterPortTest, JobsArePipedToTheCommand) {
   EXPECT_EQ(sendAll(1, "line \x81\n"), 0);
   PrinterJobOutcome outcome = printerEndJob(1, false);
   EXPECT_TRUE(outcome.ok);
-  EXPECT_EQ(readFile(file), "line \u00fc\n");
+  EXPECT_EQ(readFileBytes(file), "line \u00fc\n");
 }
 
 TEST_F(PrinterPortTest, ACommandThatFailsIsReportedWithItsFirstLine) {
@@ -145,7 +175,7 @@ TEST_F(PrinterPortTest, ACommandThatDiesMidJobStopsTakingData) {
   job.replace(0, 10, "0123456789");
   // SIGPIPE is ignored: the broken pipe shows as a status, not as the end of the program.
   EXPECT_EQ(sendAll(0, job), PrinterTimeOut | PrinterOutOfPaper);
-  EXPECT_EQ(readFile(file), "0123456789");
+  EXPECT_EQ(readFileBytes(file), "0123456789");
   EXPECT_EQ(biosPrinterStatus(0), PrinterTimeOut | PrinterOutOfPaper);
   // Retrying runs the command again, which takes the next bytes.
   EXPECT_EQ(biosPrintCharacter(0, 'y'), PrinterSelected);
@@ -185,11 +215,11 @@ TEST_F(PrinterPortTest, ACommandThatRunsOnAfterItsInputTimesOut) {
   printerBeginJob(0, PrinterMode::Text);
   EXPECT_EQ(sendAll(0, "x"), 0);
   EXPECT_EQ(printerFinish(0), PrinterTimeOut);
-  ASSERT_TRUE(eventually([&] { return !readFile(child).empty(); }));
+  ASSERT_TRUE(eventually([&] { return !readFileBytes(child).empty(); }));
   EXPECT_EQ(printerFinish(0), PrinterTimeOut);  // still running; no second command started
   EXPECT_TRUE(printerEndJob(0, true).ok);
   // Stopped with its whole process group: the shell's own child too.
-  pid_t sleeper = std::stoi(readFile(child));
+  pid_t sleeper = std::stoi(readFileBytes(child));
   EXPECT_TRUE(eventually([&] { return processEnded(sleeper); }));
   EXPECT_FALSE(fs::exists(file));
 }
@@ -200,7 +230,7 @@ TEST_F(PrinterPortTest, FinishingWaitsForTheCommand) {
   printerBeginJob(0, PrinterMode::Text);
   EXPECT_EQ(sendAll(0, "all"), 0);
   EXPECT_EQ(printerFinish(0), PrinterSelected);
-  EXPECT_EQ(readFile(file), "all");
+  EXPECT_EQ(readFileBytes(file), "all");
   EXPECT_TRUE(printerEndJob(0, false).ok);
 }
 
@@ -214,7 +244,7 @@ TEST_F(PrinterPortTest, AFullDeviceStopsTakingData) {
 }
 
 TEST_F(PrinterPortTest, Lpt1DefaultsToLpWhenItIsOnThePath) {
-  fs::create_directory(dir / "bin");
+  fs::create_directory(dir.file("bin"));
   std::string lp = path("bin/lp");
   std::ofstream(lp) << "#!/bin/sh\n";
   chmod(lp.c_str(), 0755);

@@ -214,7 +214,7 @@ void feedTerminalModel(TerminalModel& t, std::string_view bytes) {
 ModelCell expectedCell(uint8_t character, uint8_t attribute, ColourMode mode) {
   TermStyle s = styleOfAttribute(attribute, mode);
   ModelCell c;
-  c.glyph = std::string(cp437Utf8(character));
+  c.glyph = std::string(byteUtf8(character));
   if (mode != ColourMode::Monochrome) {
     c.foreground = colourParameter(s.foreground, false, mode);
     c.background = colourParameter(s.background, true, mode);

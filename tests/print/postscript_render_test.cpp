@@ -16,8 +16,6 @@
 
 namespace {
 
-using PostScriptRender = PrintCapture;
-
 bool haveGhostscript() {
   return std::system("command -v gs > /dev/null 2>&1") == 0;
 }
@@ -69,6 +67,27 @@ std::string allPrintableLetters() {
   return line;
 }
 
+// The PostScript job of a text, printed on LPT1; the text pages ghostscript makes of it.
+class PostScriptRender : public PrintCapture {
+ protected:
+  void printAsPostScript(const std::string& text) {
+    TextView view = textViewTemplate;
+    view.text = text.c_str();
+    view.drawing = 0xFF;
+    loadText(&view);
+    printPostScript(&view, 0);
+    releaseText(&view);
+  }
+  // The pages (pattern: a file name, %d for the page number) after the PostScript file prefix,
+  // when not empty; whether gs ran without error, its messages in output.
+  bool renderPages(const std::string& pattern, const std::string& prefix, std::string* output) {
+    std::string before = prefix.empty() ? "" : "'" + prefix + "' ";
+    return run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile='" + pattern + "' " +
+                   before + "'" + file + "'",
+               output);
+  }
+};
+
 TEST_F(PostScriptRender, AccentedLinesRenderOnTheExpectedPages) {
   if (!haveGhostscript()) GTEST_SKIP() << "gs is not installed";
   // 57 lines fill a page (baselines 732 down to 60), so 60 lines take two pages.
@@ -82,17 +101,10 @@ TEST_F(PostScriptRender, AccentedLinesRenderOnTheExpectedPages) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   text.pop_back();
-  TextView view = textViewTemplate;
-  view.text = text.c_str();
-  view.drawing = 0xFF;
-  loadText(&view);
-  printPostScript(&view, 0);
-  releaseText(&view);
+  printAsPostScript(text);
 
   std::string output;
-  bool ok = run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile='" +
-                    path("page%d.txt") + "' '" + file + "'",
-                &output);
+  bool ok = renderPages(path("page%d.txt"), "", &output);
   EXPECT_TRUE(ok) << output;
   EXPECT_EQ(output, "");
   ASSERT_TRUE(std::filesystem::exists(path("page1.txt")));
@@ -107,6 +119,46 @@ TEST_F(PostScriptRender, AccentedLinesRenderOnTheExpectedPages) {
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(shown[i], utf8Of(lines[i]));
+  }
+}
+
+// A document's own characters print by their glyphs where the font has them (Cyrillic, Greek,
+// Latin capitals, arrows, the euro, quotes and dashes) and as "?" where it has none (the check
+// mark); a byte that was given up for them (Ç's 0x80) no longer prints its code page 437 letter.
+TEST_F(PostScriptRender, TheDocumentsOwnCharactersShowByTheirGlyphs) {
+  if (!haveGhostscript()) GTEST_SKIP() << "gs is not installed";
+  const struct {
+    uint8_t byte;
+    char32_t c;
+  } own[] = {{0x80, U'\u0416'}, {0x81, U'\u0436'}, {0x9B, U'\u03A9'}, {0x9C, U'\u03C2'},
+             {0x9D, U'\u00C1'}, {0x9E, U'\u0141'}, {0x05, U'\u2192'}, {0x1B, U'\u2713'},
+             {0xA6, U'\u20AC'}, {0xA7, U'\u201C'}, {0xA8, U'\u201D'}, {0xA9, U'\u2014'}};
+  useCp437Characters();
+  for (const auto& o : own) ASSERT_TRUE(setOwnCharacter(o.byte, o.c, '?'));
+  printAsPostScript("\x80\x81 \x9B\x9C \x9D\x9E \x05 \x1B \xA6 \xA7\x82\xA8 \xA9");
+  useCp437Characters();
+
+  // An interpreter without the Unicode decoding resource (as printers have it) still runs the
+  // job and finds the glyphs named uniXXXX and those of Latin-1 (here after a prefix that hides
+  // the resource from it).
+  std::ofstream(path("hide.ps"))
+      << "/resourcestatus { 1 index /Decoding eq 1 index /Category eq and\n"
+         " { pop pop false } { //resourcestatus } ifelse } bind def\n";
+  const struct {
+    const char* prefix;
+    const char* shown;
+  } interpreters[] = {
+      {"", "\u0416\u0436 \u03A9\u03C2 \u00C1\u0141 \u2192 ? \u20AC \u201C\u00E9\u201D \u2014"},
+      {"hide.ps", "?? \u03A9\u03C2 \u00C1? ? ? ? ?\u00E9? ?"},
+  };
+  for (const auto& interpreter : interpreters) {
+    SCOPED_TRACE(*interpreter.prefix ? "without the decoding resource" : "ghostscript");
+    std::string prefix = *interpreter.prefix ? path(interpreter.prefix) : "";
+    std::string output;
+    bool ok = renderPages(path("page.txt"), prefix, &output);
+    EXPECT_TRUE(ok) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(pageLines(readText(path("page.txt"))), std::vector<std::string>{interpreter.shown});
   }
 }
 

@@ -1,9 +1,5 @@
 #include "print_capture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "platform/cp437.h"
 #include "print/printer.h"
 #include "support/screen_text.h"
@@ -24,7 +20,7 @@ std::vector<std::string> frameLines(const HeadlessFrame& frame, int left, int wi
   for (int row = 0; row < kGridRows; ++row) {
     std::string line;
     for (int column = left; column < left + width && column < kGridColumns; ++column) {
-      line += cp437Utf8(frame.cells[(row * kGridColumns + column) * 2]);
+      line += byteUtf8(frame.cells[(row * kGridColumns + column) * 2]);
     }
     lines.push_back(line);
   }
@@ -32,9 +28,6 @@ std::vector<std::string> frameLines(const HeadlessFrame& frame, int left, int wi
 }
 
 void PrintCapture::SetUp() {
-  char pattern[] = "/tmp/selfdoc-print-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir = pattern;
   file = path("lpt1.out");
   startHeadlessScreen(h);
   h.env["SELFDOC_LPT1"] = file;
@@ -43,14 +36,10 @@ void PrintCapture::SetUp() {
 
 void PrintCapture::TearDown() {
   for (int port = 0; port < kPrinterPortCount; ++port) printerEndJob(port, true);
-  std::filesystem::remove_all(dir);
 }
 
 std::string PrintCapture::captured() const {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFileBytes(file);
 }
 
 int PrintCapture::framesShowing(const std::string& text) const {

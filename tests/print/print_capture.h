@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/temp_directory.h"
 
 // The rows of a recorded frame as UTF-8 text, and the cells of columns [left, left + width).
 std::vector<std::string> frameLines(const HeadlessFrame& frame, int left = 0,
@@ -21,12 +21,12 @@ class PrintCapture : public ::testing::Test {
 
   // What has reached LPT1's file so far.
   std::string captured() const;
-  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string path(const std::string& name) const { return dir.file(name); }
   // How many recorded frames show text somewhere; the first one that does, or null.
   int framesShowing(const std::string& text) const;
   const HeadlessFrame* firstFrameShowing(const std::string& text) const;
 
   Headless h;
-  std::filesystem::path dir;
+  TempDirectory dir;
   std::string file;  // LPT1's destination
 };

@@ -4,11 +4,11 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 
 #include "input/keyboard.h"
+#include "platform/cp437.h"
 #include "print/printer.h"
 #include "print_capture.h"
 #include "screen/video.h"
@@ -136,6 +136,27 @@ TEST_F(PrintJob, EscapesAndControlBytes) {
       EXPECT_EQ(captured(), "      \n\n" + c.output + "\r\n   \x0c");
     }
   }
+}
+
+// A document's own characters are printed, one kept at a control value too, while the marks and
+// the other control bytes are dropped; the PostScript job names their glyphs by code point.
+TEST_F(PrintJob, TheDocumentsOwnCharactersArePrinted) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', 'Z');  // Ж
+  setOwnCharacter(0x05, U'\u0141', 'L');  // Ł
+  TextView* v = load("\x01\x80\x05\x06\x01(\x82)");
+  printPlainText(v, 0);
+  EXPECT_EQ(captured(), "      \n\n\u0416\u0141(\u00e9)\r\n   \x0c");
+  std::filesystem::remove(file);
+  printPostScript(v, 0);
+  std::string job = captured();
+  useCp437Characters();
+  EXPECT_EQ(postScriptBody(job),
+            "(\x80\\005\\(\x82\\)) show newline\nnewline\nshowpage restore\n\x04");
+  EXPECT_NE(job.find(" 128 1046 G\n"), std::string::npos);
+  EXPECT_NE(job.find(" 5 321 G\n"), std::string::npos);
+  EXPECT_EQ(job.find(" Encoding 128 /Ccedilla put\n"), std::string::npos);
+  EXPECT_NE(job.find(" Encoding 130 /eacute put\n"), std::string::npos);
 }
 
 TEST_F(PrintJob, PlainTextAfterPostScriptOnThePortIsFormattedAgain) {
@@ -274,9 +295,7 @@ TEST_F(PrintDialog, SpaceChangesTheValuesAndTheyAreRemembered) {
   EXPECT_EQ(postScriptOutput, 1);
   pushKeys(h, {KeyDown, KeyEnter});
   printEntry(&view);
-  std::ifstream in(path("lpt2.out"), std::ios::binary);
-  std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(job.substr(0, 14), "%!PS-Adobe-2.0");
+  EXPECT_EQ(readFileBytes(path("lpt2.out")).substr(0, 14), "%!PS-Adobe-2.0");
   EXPECT_EQ(captured(), "");
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "input/keyboard.h"
+#include "platform/cp437.h"
 #include "print_capture.h"
 
 namespace {
@@ -76,6 +78,20 @@ TEST_F(PrinterLayer, FormattedAndRawCharacters) {
     EXPECT_TRUE(endJob(0).ok);
     EXPECT_EQ(captured(), c.output);
   }
+}
+
+// The layer counts a character as one column, whatever the bytes that later write it: the tab
+// after two Cyrillic letters (four UTF-8 bytes in the file) fills up to column 8.
+TEST_F(PrinterLayer, ColumnsCountCharactersNotTheirUtf8Bytes) {
+  useCp437Characters();
+  setOwnCharacter(0x80, U'\u0416', 'Z');
+  PrinterSettings s = defaultPrinterSettings;
+  exchangePrinterSettings(nullptr, 0, &s);
+  startJob(0);
+  printText(0, "\x80\x80\t|\x82\t|");
+  EXPECT_TRUE(endJob(0).ok);
+  useCp437Characters();
+  EXPECT_EQ(captured(), "\u0416\u0416     |\u00e9      |");
 }
 
 TEST_F(PrinterLayer, PrintStringCutsAt135Characters) {

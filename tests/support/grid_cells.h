@@ -1,5 +1,5 @@
-// Cells written straight into an 80 x 25 grid of (character, attribute) pairs, for tests and
-// benchmarks that build frames by hand instead of drawing them.
+// Cells written straight into a grid of (character, attribute) pairs, 80 x 25 unless said
+// otherwise, for tests and benchmarks that build frames by hand instead of drawing them.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,13 @@
 
 #include "platform/machine.h"
 
-// The characters of text from (column, row) on, all in attribute; cut at the row's end.
-inline void putCells(uint8_t* cells, int column, int row, std::string_view text,
-                     uint8_t attribute) {
+// The characters of text from (column, row) on, all in attribute, in a grid of `columns`
+// columns; cut at the row's end.
+inline void putCells(uint8_t* cells, int column, int row, std::string_view text, uint8_t attribute,
+                     int columns = kGridColumns) {
   for (unsigned char c : text) {
-    if (column >= kGridColumns) return;
-    uint8_t* cell = cells + (row * kGridColumns + column) * 2;
+    if (column >= columns) return;
+    uint8_t* cell = cells + (row * columns + column) * 2;
     cell[0] = c;
     cell[1] = attribute;
     ++column;

@@ -5,17 +5,31 @@
 #include "platform/cp437.h"
 #include "screen/video.h"
 
+namespace {
+
+int rowsFrom(int top, int count) {
+  return count == kToTheEnd ? gridRows() - top : count;
+}
+
+int columnsFrom(int left, int width) {
+  return width == kToTheEnd ? gridColumns() - left : width;
+}
+
+}  // namespace
+
 std::string screenLine(int row, int left, int width) {
   std::string out;
   const uint8_t* cells = videoCells();
-  for (int c = left; c < left + width && c < kGridColumns; ++c)
-    out += cp437Utf8(cells[2 * (row * kGridColumns + c)]);
+  int end = left + columnsFrom(left, width);
+  for (int c = left; c < end && c < gridColumns(); ++c)
+    out += byteUtf8(cells[2 * (row * gridColumns() + c)]);
   return out;
 }
 
 std::vector<std::string> screenLines(int top, int count, int left, int width) {
   std::vector<std::string> rows;
-  for (int r = top; r < top + count; ++r) rows.push_back(screenLine(r, left, width));
+  int end = top + rowsFrom(top, count);
+  for (int r = top; r < end; ++r) rows.push_back(screenLine(r, left, width));
   return rows;
 }
 
@@ -25,10 +39,12 @@ std::vector<std::string> attributeRows(const std::map<char, uint8_t>& legend, in
   for (auto [symbol, attr] : legend) reverse[attr] = symbol;
   std::vector<std::string> rows;
   const uint8_t* cells = videoCells();
-  for (int r = top; r < top + count; ++r) {
+  int bottom = top + rowsFrom(top, count);
+  int end = left + columnsFrom(left, width);
+  for (int r = top; r < bottom; ++r) {
     std::string row;
-    for (int c = left; c < left + width && c < kGridColumns; ++c) {
-      auto it = reverse.find(cells[2 * (r * kGridColumns + c) + 1]);
+    for (int c = left; c < end && c < gridColumns(); ++c) {
+      auto it = reverse.find(cells[2 * (r * gridColumns() + c) + 1]);
       row += it == reverse.end() ? '?' : it->second;
     }
     rows.push_back(row);
@@ -36,21 +52,23 @@ std::vector<std::string> attributeRows(const std::map<char, uint8_t>& legend, in
   return rows;
 }
 
-void startHeadlessScreen(Headless& h) {
+void startHeadlessScreen(Headless& h, GridSize size) {
+  h.display = size;
   installHeadless(h);
+  biosSetTextMode(size.columns, size.rows);
   fillScreen(' ', 0x07);
   initScreen();
 }
 
 void fillScreen(uint8_t character, uint8_t attribute) {
-  for (int i = 0; i < kGridBytes; i += 2) {
+  for (int i = 0; i < gridBytes(); i += 2) {
     videoCells()[i] = character;
     videoCells()[i + 1] = attribute;
   }
 }
 
 std::vector<uint8_t> gridSnapshot() {
-  return {videoCells(), videoCells() + kGridBytes};
+  return {videoCells(), videoCells() + gridBytes()};
 }
 
 void showFrame(const HeadlessFrame& frame) {

@@ -1,18 +1,16 @@
+#include "compiler/extract.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
-#include "compiler/extract.h"
 #include "compiler/source.h"
+#include "support/damaged_documents.h"
+#include "support/temp_directory.h"
 
 namespace {
-
-std::string readSource(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The document built again from its extracted source; the messages of extract's warnings go to
 // warnings.
@@ -38,7 +36,7 @@ TEST(RoundTrip, EveryExampleRebuildsByteForByte) {
     ++examples;
     Diagnostics ignored;
     CompiledDocument doc;
-    ASSERT_NO_THROW(doc = compileSource(readSource(entry.path()), "", ignored));
+    ASSERT_NO_THROW(doc = compileSource(readFileBytes(entry.path().string()), "", ignored));
     std::vector<std::string> warnings;
     EXPECT_EQ(rebuilt(doc, warnings), layOutDocument(doc));
     EXPECT_TRUE(warnings.empty());
@@ -177,7 +175,21 @@ TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
   EXPECT_EQ(warnings, expected);
 }
 
-TEST(Dump, FlagsByName) {
+// Damaged documents that the tool's reader takes: a source that extract reports as complete
+// builds the same bytes.
+TEST(RoundTrip, DamagedDocumentsExtractedWithoutLossRebuild) {
+  int n = 0;
+  for (const CompiledDocument& d : readableDamagedDocuments()) {
+    SCOPED_TRACE(n++);
+    Diagnostics warnings;
+    std::string source = extractSource(d, "", warnings);
+    if (!warnings.empty()) continue;
+    Diagnostics ignored;
+    EXPECT_EQ(layOutDocument(compileSource(source, "", ignored)), layOutDocument(d)) << source;
+  }
+}
+
+TEST(FlagNames, EachFlagByItsOptionAndOthersAsANumber) {
   EXPECT_EQ(flagNames(0), "");
   EXPECT_EQ(flagNames(EntryPrint | EntrySave | EntryFrameDouble), "print save frame=double");
   EXPECT_EQ(flagNames(0x8001), "edit 0x8000");

@@ -1,0 +1,10 @@
+// Arbitrary Markdown through the front end, as selfdoc build --strict reads it (see
+// markdown_front_end.h).
+#include <cstddef>
+#include <cstdint>
+
+#include "markdown_front_end.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzMarkdown(data, size, true);
+}
