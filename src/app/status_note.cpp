@@ -1,5 +1,7 @@
 #include "app/status_note.h"
 
+#include <algorithm>
+
 #include "input/keyboard.h"
 #include "screen/video.h"
 #include "screen/writing.h"
@@ -15,12 +17,13 @@ int noteRow() {
 void showStatusNote(StatusNote& note, std::string_view text) {
   clearStatusNote(note);
   int row = noteRow();
-  for (int column = 0; column < kGridColumns; ++column) {
+  note.count = std::min<int>(screenColumns, kMaxGridColumns);
+  for (int column = 0; column < note.count; ++column) {
     note.cells[2 * column] = cellCharacter(column, row);
     note.cells[2 * column + 1] = cellAttribute(column, row);
   }
   uint8_t attribute = note.cells[1];
-  fillCells(' ', attribute, 0, row, kGridColumns);
+  fillCells(' ', attribute, 0, row, note.count);
   writeScreenText(2, row + 1, attribute, text);
   note.shown = true;
 }
@@ -28,7 +31,7 @@ void showStatusNote(StatusNote& note, std::string_view text) {
 void clearStatusNote(StatusNote& note) {
   if (!note.shown) return;
   int row = noteRow();
-  for (int column = 0; column < kGridColumns; ++column)
+  for (int column = 0; column < note.count; ++column)
     putCell(column, row, note.cells[2 * column + 1], note.cells[2 * column]);
   note.shown = false;
 }

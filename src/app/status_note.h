@@ -10,7 +10,8 @@
 
 struct StatusNote {
   bool shown = false;
-  uint8_t cells[2 * kGridColumns] = {};
+  uint8_t cells[2 * kMaxGridColumns] = {};
+  int count = 0;  // the cells kept: the row's
 };
 
 // Writes text over the status line, in the colours of its first cell.
