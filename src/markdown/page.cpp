@@ -73,11 +73,12 @@ class PageWriter {
     return static_cast<int>(text - md_.data());
   }
   // md4c has been seen to report text running past the end of its input (a link left open at
-  // the end of the file): a span that starts in the input is cut at its end.
+  // the end of the file), even text that starts at its end: a span that starts in the input or
+  // at its end is cut there.
   std::string_view inInput(const char* text, size_t size) const {
-    int offset = offsetOf(text);
-    if (offset < 0) return {text, size};
-    return {text, std::min(size, md_.size() - static_cast<size_t>(offset))};
+    const char* end = md_.data() + md_.size();
+    if (text < md_.data() || text > end) return {text, size};
+    return {text, std::min(size, static_cast<size_t>(end - text))};
   }
 
   // Markup of the page's own, placed where the Markdown was last read.
@@ -535,5 +536,8 @@ int OriginMap::at(size_t page) const {
 }
 
 std::optional<MarkdownPage> makePage(std::string_view markdown, size_t from) {
-  return PageWriter(markdown).run(from);
+  // md4c reads a byte past the end of its input where a link is left open at the end: it reads a
+  // copy, whose terminating NUL is that byte.
+  std::string input(markdown);
+  return PageWriter(input).run(from);
 }
