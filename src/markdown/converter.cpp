@@ -225,7 +225,6 @@ class Converter : public HtmlVisitor {
 
   void push(const Glyph& glyph);
   void pushVerbatim(std::string_view text, int origin);
-  void pushName(std::string_view title, int origin);
   void nameTopic(OpenLink& link);
   void addMark() { inline_.push_back({GlyphKind::Mark, kHighlight, last_, 0}); }
   bool flushInline(bool partial = false);
@@ -369,17 +368,6 @@ void Converter::pushVerbatim(std::string_view text, int origin) {
   }
 }
 
-// A topic's title, its spaces no place to break the line: a mark must stand on one.
-void Converter::pushName(std::string_view title, int origin) {
-  for (size_t at = 0; at < title.size();) {
-    int length = 1;
-    int32_t c = decodeUtf8(title, at, length);
-    push({GlyphKind::Char, title.substr(at, static_cast<size_t>(length)), origin,
-          c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
-    at += static_cast<size_t>(length);
-  }
-}
-
 // A link whose text is a topic's title (case and blanks aside) gets that title whole, on one
 // line, unless part of it has been written out already.
 void Converter::nameTopic(OpenLink& link) {
@@ -388,7 +376,7 @@ void Converter::nameTopic(OpenLink& link) {
   if (title == topics_->byText.end()) return;
   int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
   inline_.resize(link.start);
-  pushName(title->second, origin);
+  pushVerbatim(title->second, origin);
 }
 
 TopicHeadings Converter::topicHeadings() const {
@@ -586,7 +574,8 @@ bool Converter::enterElement(Role role, const HtmlElement& element) {
         if (topics_) {
           auto anchor = topics_->byAnchor.find(linkAnchor(link.href));
           link.named = anchor != topics_->byAnchor.end();
-          if (link.named) pushName(anchor->second, last_);
+          // Verbatim: its spaces are no place to break the line, a mark stands on one.
+          if (link.named) pushVerbatim(anchor->second, last_);
         }
         links_.push_back(std::move(link));
       } else {
