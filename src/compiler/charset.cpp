@@ -4,7 +4,9 @@
 #include <array>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
+#include "compiler/unicode.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -17,46 +19,31 @@ std::array<int16_t, kTableLimit> buildTable() {
   return table;
 }
 
-// The base letter of every character from U+00C0 to U+017F, '*' where it takes more than one
-// letter (kSpelled) or is no letter. Consulted only for the ones code page 437 lacks.
-constexpr char32_t kFirstLetter = 0xC0;
-constexpr std::string_view kBaseLetters =
-    "AAAAAA*CEEEEIIII"   // U+00C0
-    "DNOOOOO*OUUUUY**"   // U+00D0
-    "aaaaaa*ceeeeiiii"   // U+00E0
-    "dnooooo*ouuuuy*y"   // U+00F0
-    "AaAaAaCcCcCcCcDd"   // U+0100
-    "DdEeEeEeEeEeGgGg"   // U+0110
-    "GgGgHhHhIiIiIiIi"   // U+0120
-    "Ii**JjKkkLlLlLlL"   // U+0130
-    "lLlNnNnNn*NnOoOo"   // U+0140
-    "Oo**RrRrRrSsSsSs"   // U+0150
-    "SsTtTtTtUuUuUuUu"   // U+0160
-    "UuUuWwYyYZzZzZzs";  // U+0170
-
+// Nearest forms Unicode does not give: letters with no decomposition (a stroke, a ligature),
+// quotes, dashes and signs, and the spacing forms of marks, whose decompositions are a space.
+// Sorted, not overlapping.
 struct Spelling {
   char32_t first;
   char32_t last;
   std::string_view bytes;
 };
 
-// Sorted, not overlapping.
 constexpr Spelling kSpelled[] = {
-    {0x00A6, 0x00A6, "|"},   {0x00A8, 0x00A8, "\""},  {0x00A9, 0x00A9, "(c)"},
-    {0x00AE, 0x00AE, "(R)"}, {0x00AF, 0x00AF, "-"},   {0x00B3, 0x00B3, "3"},
-    {0x00B4, 0x00B4, "'"},   {0x00B8, 0x00B8, ","},   {0x00B9, 0x00B9, "1"},
-    {0x00BE, 0x00BE, "3/4"}, {0x00C6, 0x00C6, "AE"},  {0x00D7, 0x00D7, "x"},
-    {0x00DE, 0x00DE, "Th"},  {0x00DF, 0x00DF, "ss"},  {0x00E6, 0x00E6, "ae"},
-    {0x00FE, 0x00FE, "th"},  {0x0132, 0x0132, "IJ"},  {0x0133, 0x0133, "ij"},
-    {0x0149, 0x0149, "'n"},  {0x0152, 0x0152, "OE"},  {0x0153, 0x0153, "oe"},
-    {0x0218, 0x0218, "S"},   {0x0219, 0x0219, "s"},   {0x021A, 0x021A, "T"},
-    {0x021B, 0x021B, "t"},   {0x02BC, 0x02BC, "'"},   {0x02C6, 0x02C6, "^"},
-    {0x02DC, 0x02DC, "~"},   {0x2000, 0x200A, " "},   {0x2010, 0x2015, "-"},
-    {0x2018, 0x201B, "'"},   {0x201C, 0x201F, "\""},  {0x2022, 0x2022, "\xF9"},
-    {0x2026, 0x2026, "..."}, {0x202F, 0x202F, " "},   {0x2032, 0x2032, "'"},
-    {0x2033, 0x2033, "\""},  {0x2039, 0x2039, "<"},   {0x203A, 0x203A, ">"},
-    {0x2044, 0x2044, "/"},   {0x20AC, 0x20AC, "EUR"}, {0x2122, 0x2122, "TM"},
-    {0x2212, 0x2212, "-"},
+    {0x00A6, 0x00A6, "|"},    {0x00A8, 0x00A8, "\""}, {0x00A9, 0x00A9, "(c)"},
+    {0x00AE, 0x00AE, "(R)"},  {0x00AF, 0x00AF, "-"},  {0x00B4, 0x00B4, "'"},
+    {0x00B8, 0x00B8, ","},    {0x00D0, 0x00D0, "D"},  {0x00D7, 0x00D7, "x"},
+    {0x00D8, 0x00D8, "O"},    {0x00DE, 0x00DE, "Th"}, {0x00F0, 0x00F0, "d"},
+    {0x00F8, 0x00F8, "o"},    {0x00FE, 0x00FE, "th"}, {0x0110, 0x0110, "D"},
+    {0x0111, 0x0111, "d"},    {0x0126, 0x0126, "H"},  {0x0127, 0x0127, "h"},
+    {0x0131, 0x0131, "i"},    {0x0138, 0x0138, "k"},  {0x013F, 0x013F, "L"},
+    {0x0140, 0x0140, "l"},    {0x0141, 0x0141, "L"},  {0x0142, 0x0142, "l"},
+    {0x014A, 0x014A, "N"},    {0x014B, 0x014B, "n"},  {0x0152, 0x0152, "OE"},
+    {0x0153, 0x0153, "oe"},   {0x0166, 0x0166, "T"},  {0x0167, 0x0167, "t"},
+    {0x02BC, 0x02BC, "'"},    {0x02C6, 0x02C6, "^"},  {0x02DC, 0x02DC, "~"},
+    {0x2010, 0x2015, "-"},    {0x2018, 0x201B, "'"},  {0x201C, 0x201F, "\""},
+    {0x2022, 0x2022, "\xF9"}, {0x2032, 0x2032, "'"},  {0x2033, 0x2033, "\""},
+    {0x2039, 0x2039, "<"},    {0x203A, 0x203A, ">"},  {0x2044, 0x2044, "/"},
+    {0x20AC, 0x20AC, "EUR"},  {0x2212, 0x2212, "-"},
 };
 static_assert([] {
   for (size_t i = 1; i < std::size(kSpelled); ++i)
@@ -64,16 +51,58 @@ static_assert([] {
   return true;
 }());
 
-}  // namespace
-
-std::string_view transliterationOf(char32_t c) {
+// Our spelling of c, or null.
+const std::string_view* spellingOf(char32_t c) {
   const Spelling* spelled =
       std::lower_bound(std::begin(kSpelled), std::end(kSpelled), c,
                        [](const Spelling& s, char32_t wanted) { return s.last < wanted; });
-  if (spelled != std::end(kSpelled) && spelled->first <= c) return spelled->bytes;
-  if (c < kFirstLetter || c - kFirstLetter >= kBaseLetters.size()) return {};
-  std::string_view letter = kBaseLetters.substr(c - kFirstLetter, 1);
-  return letter == "*" ? std::string_view{} : letter;
+  return spelled != std::end(kSpelled) && spelled->first <= c ? &spelled->bytes : nullptr;
+}
+
+}  // namespace
+
+std::string transliterationOf(char32_t c) {
+  if (const std::string_view* spelled = spellingOf(c)) return std::string(*spelled);
+  std::u32string base = compatibilityBaseOf(c);
+  // A spacing mark decomposes into a space and the mark: no form of the sign.
+  if (base == U" " && cellFitOf(c) == CellFit::One && c != U' ' && !isSpace(c)) return {};
+  std::string form;
+  for (char32_t part : base) {
+    if (int b = cp437Of(part); b >= 0) {
+      form += static_cast<char>(b);
+    } else if (const std::string_view* spelled = part != c ? spellingOf(part) : nullptr) {
+      form += *spelled;
+    } else {
+      return {};
+    }
+  }
+  return form;
+}
+
+char32_t narrowSymbolOf(char32_t c) {
+  constexpr std::pair<char32_t, char32_t> kNarrow[] = {
+      {U'\u2705', U'\u2713'},      // white heavy check mark: check mark
+      {U'\u274C', U'\u2717'},      // cross mark: ballot x
+      {U'\u274E', U'\u2717'},      // negative squared cross mark: ballot x
+      {U'\u2753', U'?'},           // black question mark ornament
+      {U'\u2754', U'?'},           // white question mark ornament
+      {U'\u2755', U'!'},           // white exclamation mark ornament
+      {U'\u2757', U'!'},           // heavy exclamation mark symbol
+      {U'\u2795', U'+'},           // heavy plus sign
+      {U'\u2796', U'\u2212'},      // heavy minus sign: minus sign
+      {U'\u2797', U'\u00F7'},      // heavy division sign: division sign
+      {U'\u2B1B', U'\u25A0'},      // black large square: black square
+      {U'\u2B1C', U'\u25A1'},      // white large square: white square
+      {U'\u2B50', U'\u2605'},      // white medium star: black star
+      {U'\u2B55', U'\u25CB'},      // heavy large circle: white circle
+      {U'\u26AA', U'\u25CB'},      // medium white circle: white circle
+      {U'\u26AB', U'\u25CF'},      // medium black circle: black circle
+      {U'\U0001F534', U'\u25CF'},  // large red circle: black circle
+      {U'\U0001F535', U'\u25CF'},  // large blue circle: black circle
+  };
+  for (auto [wide, narrow] : kNarrow)
+    if (wide == c) return narrow;
+  return 0;
 }
 
 const int16_t* cp437SmallTable() {

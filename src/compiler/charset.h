@@ -15,10 +15,14 @@ int cp437Of(char32_t c);
 // two bytes.
 const int16_t* cp437SmallTable();
 
-// The nearest code page 437 form of c, a character code page 437 lacks, as document bytes: its
-// base letter for Latin letters with marks, an ASCII spelling for quotes, dashes, spaces and a
-// few signs ("EUR" for the euro sign). Empty when there is no sensible one (CJK, emoji, arrows).
-std::string_view transliterationOf(char32_t c);
+// The nearest code page 437 form of c, for a character a document cannot hold, as document
+// bytes: its compatibility decomposition without marks where that is made of code page 437
+// characters (A for Á, ... for …, TM for ™), else a spelling of ours (quotes and dashes as
+// ASCII ones, O for Ø, EUR for €). Empty when there is no sensible one (CJK, emoji, arrows).
+std::string transliterationOf(char32_t c);
+
+// The narrow symbol of the same meaning as the wide character c (✓ for ✅, ✗ for ❌), or 0.
+char32_t narrowSymbolOf(char32_t c);
 
 // Characters (code points) in the first bytes of text, counting malformed bytes as one each.
 int countCharacters(std::string_view text);

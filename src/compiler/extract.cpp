@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "compiler/charset.h"
+#include "compiler/unicode.h"
 #include "doc/display_marks.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -24,8 +26,10 @@ std::string hexWord(unsigned v, int digits) {
   return s;
 }
 
-// The text as source lines (see the format's rules on the last line feed and empty last lines).
-std::string sourceText(std::string_view text) {
+}  // namespace
+
+// See the format's rules on the last line feed and empty last lines.
+std::string sourceText(std::string_view text, const CharacterTable* table) {
   bool endsWithLineFeed = !text.empty() && text.back() == '\n';
   if (endsWithLineFeed) text.remove_suffix(1);
   std::vector<std::string_view> lines;
@@ -44,7 +48,7 @@ std::string sourceText(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].starts_with("@")) out += '@';
-    out += sourceLine(lines[i], false);
+    out += sourceLine(lines[i], false, table);
     if (i + 1 < lines.size()) out += '\n';
   }
   for (size_t i = 0; i < emptyTail; ++i) out += "\\n";
@@ -53,6 +57,8 @@ std::string sourceText(std::string_view text) {
   if (!out.empty()) out += '\n';
   return out;
 }
+
+namespace {
 
 std::string flagOptions(uint16_t flags) {
   int frames = (flags & EntryFrameBlank ? 1 : 0) + (flags & EntryFrameDouble ? 1 : 0) +
@@ -85,10 +91,19 @@ std::string entryOptions(const EntryRecord& r, std::string_view text, bool keys)
   return options.empty() ? "" : " {" + options.substr(1) + "}";
 }
 
-std::string directive(std::string_view name, const EntryRecord& r, std::string_view text,
-                      bool keys) {
+}  // namespace
+
+std::string entrySourceOptions(const EntryRecord& record, std::string_view text) {
+  std::string options = entryOptions(record, text, false);
+  return options.empty() ? options : options.substr(2, options.size() - 3);
+}
+
+namespace {
+
+std::string directive(std::string_view name, const EntryRecord& r, std::string_view text, bool keys,
+                      const CharacterTable* table) {
   std::string line(name);
-  std::string title = sourceLine(recordTitle(r), true);
+  std::string title = sourceLine(recordTitle(r), true, table);
   if (!title.empty()) line += " " + title;
   return line + entryOptions(r, text, keys) + "\n";
 }
@@ -100,9 +115,9 @@ int menuNameRecord(const CompiledDocument& d) {
 }
 
 // An option's value in source form: a title's, with the bytes that part options escaped too.
-std::string optionValue(std::string_view bytes) {
+std::string optionValue(std::string_view bytes, const CharacterTable* table) {
   std::string out;
-  for (char c : sourceLine(bytes, true)) {
+  for (char c : sourceLine(bytes, true, table)) {
     if (c == ' ' || c == ',' || c == '{' || c == '}')
       out += hexByte(static_cast<uint8_t>(c));
     else
@@ -111,15 +126,15 @@ std::string optionValue(std::string_view bytes) {
   return out;
 }
 
-std::string headerLines(const CompiledDocument& d, bool keys) {
+std::string headerLines(const CompiledDocument& d, bool keys, const CharacterTable* table) {
   const DocumentHeader& h = d.header;
-  std::string out = "@document " + sourceLine(headerTitle(h), true);
+  std::string out = "@document " + sourceLine(headerTitle(h), true, table);
   std::string options;
   if (keys)
     options = " intro=" + std::to_string(h.introKey) + " status=" + std::to_string(h.statusKey) +
               " edithelp=" + std::to_string(h.editHelpKey);
   if (int name = menuNameRecord(d); name >= 0)
-    options += " menu=" + optionValue(recordTitle(d.records[static_cast<size_t>(name)]));
+    options += " menu=" + optionValue(recordTitle(d.records[static_cast<size_t>(name)]), table);
   if (!options.empty()) out += " {" + options.substr(1) + "}";
   out += "\n";
   if (h.screenAttribute) out += "@colour " + hexWord(h.screenAttribute, 2) + "\n";
@@ -142,9 +157,11 @@ std::vector<int> specialRecords(const CompiledDocument& d) {
 }
 
 // The nested form: specials as their directives, entries of submenus between @menu and @end.
-// Empty when the records are not nested the way a source nests them.
-std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
-  std::string out = headerLines(d, explicitKeys);
+// Empty when the records are not nested the way a source nests them. d holds the entries alone
+// (and the record that names the menu, last), their bytes read through table.
+std::string nestedSource(const CompiledDocument& d, bool explicitKeys,
+                         const CharacterTable* table) {
+  std::string out = headerLines(d, explicitKeys, table);
   std::vector<int> special = specialRecords(d);
   std::vector<int16_t> open;
   size_t entries = d.records.size() - (menuNameRecord(d) >= 0 ? 1 : 0);
@@ -155,7 +172,8 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
     if (special[i] >= 0) {
       EntryRecord shown = r;
       shown.menuKey = 0;
-      out += directive(kSpecialDirective[special[i]], shown, text, true) + sourceText(text);
+      out += directive(kSpecialDirective[special[i]], shown, text, true, table) +
+             sourceText(text, table);
       continue;
     }
     while (!open.empty() && open.back() != r.menuKey) {
@@ -166,7 +184,8 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
     EntryRecord shown = r;
     shown.menuKey = 0;
     if (!explicitKeys) shown.submenuKey = 0;
-    out += directive(r.submenuKey ? "@menu" : "@topic", shown, text, true) + sourceText(text);
+    out += directive(r.submenuKey ? "@menu" : "@topic", shown, text, true, table) +
+           sourceText(text, table);
     if (r.submenuKey) open.push_back(r.submenuKey);
   }
   for (size_t i = 0; i < open.size(); ++i) out += "@end\n";
@@ -174,11 +193,12 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys) {
 }
 
 // Every record an @topic with its keys spelled out.
-std::string flatSource(const CompiledDocument& d) {
-  std::string out = headerLines(d, true);
+std::string flatSource(const CompiledDocument& d, const CharacterTable* table) {
+  std::string out = headerLines(d, true, table);
   size_t entries = d.records.size() - (menuNameRecord(d) >= 0 ? 1 : 0);
   for (size_t i = 0; i < entries; ++i)
-    out += "\n" + directive("@topic", d.records[i], d.texts[i], true) + sourceText(d.texts[i]);
+    out += "\n" + directive("@topic", d.records[i], d.texts[i], true, table) +
+           sourceText(d.texts[i], table);
   return out;
 }
 
@@ -190,17 +210,22 @@ bool bytesAfterTitle(const char* field, size_t size) {
 }
 
 // The document as a compiled source would hold it: reserved fields and roles 0 (but the menu
-// name's), titles zeroed after their NUL, texts up to a NUL. Each change is reported.
-CompiledDocument normalised(const CompiledDocument& d,
+// name's), a character table key that names no table 0, titles zeroed after their NUL, texts up
+// to a NUL (the table's record, at tableRecord, aside). Each change is reported.
+CompiledDocument normalised(const CompiledDocument& d, int tableRecord,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
-  if (d.header.characterTableKey) warn("header: reserved field dropped");
+  if (d.header.characterTableKey && tableRecord < 0) {
+    warn("header: character table key " + std::to_string(d.header.characterTableKey) +
+         " names no table; dropped");
+    n.header.characterTableKey = 0;
+  }
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
-  n.header.characterTableKey = 0;
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
   int name = menuNameRecord(d);
   for (size_t i = 0; i < n.records.size(); ++i) {
+    if (static_cast<int>(i) == tableRecord) continue;
     EntryRecord& r = n.records[i];
     bool known = static_cast<int>(i) == name;
     if (r.role && !known) warn("record " + std::to_string(i) + ": reserved field dropped");
@@ -227,9 +252,33 @@ bool rebuilds(const std::string& source, const CompiledDocument& wanted) {
   }
 }
 
+// Appends the source form of byte b: the UTF-8 of the table's character of the document's own,
+// else as appendUtf8Of; false and nothing appended when it has none. A table made elsewhere may
+// give a byte any code point: only one of a cell that code page 437 lacks is written as itself
+// (a control character would reach the terminal that shows the source).
+bool appendCharacterOf(uint8_t b, const CharacterTable* table, std::string& out) {
+  if (!table || table->codePoint[b] == cp437ToUnicode(b)) return appendUtf8Of(b, out);
+  char32_t c = table->codePoint[b];
+  if (cp437Of(c) >= 0 || cellFitOf(c) != CellFit::One) return false;
+  out += utf8Of(c);
+  return true;
+}
+
 }  // namespace
 
-std::string sourceLine(std::string_view bytes, bool isTitle) {
+int findCharacterTable(const CompiledDocument& document, CharacterTable& table) {
+  int16_t key = document.header.characterTableKey;
+  if (key == 0) return -1;
+  for (size_t i = 0; i < document.records.size(); ++i) {
+    if (document.records[i].menuKey != key) continue;
+    const std::string& text = document.texts[i];
+    std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return decodeCharacterTable(bytes, table) ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
+std::string sourceLine(std::string_view bytes, bool isTitle, const CharacterTable* table) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
@@ -247,7 +296,7 @@ std::string sourceLine(std::string_view bytes, bool isTitle) {
       out += "\\t";
     } else if (b == '\\') {
       out += "\\\\";
-    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendUtf8Of(b, out)) {
+    } else if ((b == ' ' && atEdge) || (b == '{' && isTitle) || !appendCharacterOf(b, table, out)) {
       out += hexByte(b);
     }
   }
@@ -276,12 +325,21 @@ std::string extractSource(const CompiledDocument& document, std::string_view fil
   auto warn = [&](std::string message) {
     warnings.push_back({Severity::Warning, std::string(file), 0, 0, std::move(message)});
   };
-  CompiledDocument wanted = normalised(document, warn);
+  CharacterTable ownTable;
+  int tableRecord = findCharacterTable(document, ownTable);
+  const CharacterTable* table = tableRecord >= 0 ? &ownTable : nullptr;
+  CompiledDocument wanted = normalised(document, tableRecord, warn);
+  // The source holds the entries; the table follows from their characters.
+  CompiledDocument entries = wanted;
+  if (table) {
+    entries.records.erase(entries.records.begin() + tableRecord);
+    entries.texts.erase(entries.texts.begin() + tableRecord);
+  }
   for (bool keys : {false, true}) {
-    std::string source = nestedSource(wanted, keys);
+    std::string source = nestedSource(entries, keys, table);
     if (rebuilds(source, wanted)) return source;
   }
-  std::string source = flatSource(wanted);
+  std::string source = flatSource(entries, table);
   if (!rebuilds(source, wanted)) warn("the source does not rebuild every byte of the document");
   return source;
 }

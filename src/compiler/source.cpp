@@ -5,10 +5,14 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "compiler/character_holder.h"
 #include "compiler/charset.h"
+#include "compiler/own_characters.h"
+#include "compiler/unicode.h"
 #include "doc/entry_width.h"
 #include "platform/cp437.h"
 
@@ -36,15 +40,6 @@ struct SourceEntry {
   int line = 0;
 };
 
-// A character written in its nearest form: how often after the first kTransliterationLines,
-// and where it came first then.
-struct LaterTransliterations {
-  char32_t character = 0;
-  int count = 0;
-  Diagnostic first;
-};
-constexpr int kTransliterationLines = 10;
-
 // One option of a directive: name[=value], and where it stands on the line.
 struct Option {
   std::string_view name;
@@ -65,13 +60,23 @@ bool isBlank(char c) {
 }
 
 struct Parser {
-  Parser(SourceLines& lines, std::string_view name, const CompileOptions& how, Diagnostics& notes,
-         const TextSink& sink, CompiledDocument& result)
-      : source(lines), file(name), options(how), warnings(notes), texts(sink), out(result) {}
+  Parser(SourceLines& lines, std::string_view name, const CompileOptions& how,
+         const CharacterTable* own, Diagnostics& notes, const TextSink& sink,
+         CompiledDocument& result)
+      : source(lines),
+        file(name),
+        options(how),
+        table(own),
+        characters(name, how.transliterate, own),
+        warnings(notes),
+        texts(sink),
+        out(result) {}
 
   SourceLines& source;
   std::string_view file;
   CompileOptions options;
+  const CharacterTable* table;  // the document's own characters; null while they are counted
+  CharacterHolder characters;
   Diagnostic error;       // the fault that stopped the parser
   Diagnostics& warnings;  // what it let pass
   std::string_view line;
@@ -89,14 +94,13 @@ struct Parser {
   bool haveHeaderKey[kSpecialKinds] = {};
   int16_t headerKey[kSpecialKinds] = {};
   int specialEntry[kSpecialKinds] = {-1, -1, -1, -1};
+  int16_t tableKey = 0;
   bool haveColour = false;
   std::string menuName;  // @document's menu=, in code page 437
   bool haveMenuName = false;
   int16_t menuNameKey = 0;
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
-  int transliterations = 0;
-  std::vector<LaterTransliterations> laterTransliterations;
 
   // A diagnostic at byte at of line lineNo (at counts only on the current line).
   Diagnostic diagnosticAt(Severity severity, int lineNo, size_t at, std::string message) const {
@@ -126,10 +130,10 @@ struct Parser {
   bool colourDirective(const DirectiveParts& parts);
   bool finish();
   bool assignKeys();
-  void summariseTransliterations();
+  void addCharacterTable();
 
   bool convert(size_t from, size_t to, bool inTitle, std::string& text, bool* joinNext);
-  bool unknownCharacter(size_t& i, std::string& text);
+  bool otherCharacter(size_t& i, size_t to, size_t lastAt, std::string& text);
   bool escape(size_t& i, size_t to, bool inTitle, std::string& text, bool* joinNext);
   bool splitDirective(size_t from, DirectiveParts& parts);
   bool splitOptions(size_t open, size_t close, DirectiveParts& parts);
@@ -181,103 +185,72 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
 }();
 
 bool Parser::convert(size_t from, size_t to, bool inTitle, std::string& text, bool* joinNext) {
+  constexpr size_t kNone = std::string_view::npos;
   const int16_t* small = cp437SmallTable();
   size_t i = from;
+  // Where the last character written as it stands (as the last byte of text) began: a mark
+  // after it composes with it.
+  size_t lastAt = kNone;
   while (i < to) {
     size_t run = i;
     while (run < to && kPlainBytes[static_cast<uint8_t>(line[run])]) ++run;
-    text.append(line.data() + i, run - i);
-    i = run;
+    if (run > i) {
+      text.append(line.data() + i, run - i);
+      lastAt = run - 1;
+      i = run;
+    }
     if (i >= to) break;
     uint8_t c = static_cast<uint8_t>(line[i]);
     if (c >= 0xC2 && c < 0xE0 && i + 1 < to && (line[i + 1] & 0xC0) == 0x80) {
       int b = small[(c & 0x1F) << 6 | (static_cast<uint8_t>(line[i + 1]) & 0x3F)];
       if (b >= 0) {
-        text += static_cast<char>(b);
+        lastAt = i;
+        characters.put(static_cast<uint8_t>(b), text);
         i += 2;
         continue;
       }
     }
     if (c == '\\') {
       if (!escape(i, to, inTitle, text, joinNext)) return false;
-      continue;
-    }
-    if (c == '\t') {
+    } else if (c == '\t') {
       text += '\t';
       ++i;
-      continue;
-    }
-    if (c == 0) return fail(i, "a NUL byte cannot be part of a document");
-    char hex[48];
-    if (c < 0x20 || c == 0x7F) {
+    } else if (c == 0) {
+      return fail(i, "a NUL byte cannot be part of a document");
+    } else if (c < 0x20 || c == 0x7F) {
+      char hex[48];
       std::snprintf(hex, sizeof hex, "control character U+%04X; write it as \\x%02X", c, c);
       return fail(i, hex);
+    } else if (!otherCharacter(i, to, lastAt, text)) {
+      return false;
     }
-    if (!unknownCharacter(i, text)) return false;
+    lastAt = kNone;
   }
   return true;
-}
-
-// "'c' (U+NNNN)", how diagnostics name the character of length bytes at line[at].
-std::string characterName(std::string_view line, size_t at, int length, char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(c));
-  return "'" + std::string(line.substr(at, length)) + "'" + code;
-}
-
-// How messages show the bytes of a transliteration.
-std::string spelledOut(std::string_view bytes) {
-  if (bytes == " ") return "a space";
-  std::string shown;
-  for (char b : bytes)
-    if (!appendUtf8Of(static_cast<uint8_t>(b), shown)) shown += '?';
-  return shown;
 }
 
 // Pre: line[i] starts a character that is neither ASCII text nor a two-byte character code page
-// 437 holds. Converts it, or fails; i moves past it.
-bool Parser::unknownCharacter(size_t& i, std::string& text) {
+// 437 holds. Writes it, with the characters that join it, in their NFC form; the one before it
+// joins them too when it was written as it stands (the last byte of text; it began at lastAt).
+// i moves past them.
+bool Parser::otherCharacter(size_t& i, size_t to, size_t lastAt, std::string& text) {
   int length = 1;
   int32_t u = decodeUtf8(line, i, length);
   if (u < 0) return fail(i, "malformed UTF-8");
-  auto c = static_cast<char32_t>(u);
-  if (int b = cp437Of(c); b >= 0) {
-    text += static_cast<char>(b);
-    i += length;
-    return true;
+  size_t start = i;
+  if (lastAt != std::string_view::npos && joinsPrevious(static_cast<char32_t>(u))) {
+    start = lastAt;
+    characters.takeBack(text);
   }
-  std::string name = characterName(line, i, length, c);
-  std::string_view nearest = transliterationOf(c);
-  if (nearest.empty()) return fail(i, name + " has no code page 437 form");
-  std::string spelled = spelledOut(nearest);
-  if (!options.transliterate)
-    return fail(i, name + " has no code page 437 form; --transliterate writes it as " + spelled);
-  std::string written = name + " written as " + spelled;
-  if (++transliterations <= kTransliterationLines) {
-    warn(i, written);
-  } else {
-    auto later = std::find_if(laterTransliterations.begin(), laterTransliterations.end(),
-                              [c](const LaterTransliterations& l) { return l.character == c; });
-    if (later == laterTransliterations.end()) {
-      laterTransliterations.push_back(
-          {c, 0, diagnosticAt(Severity::Warning, lineNumber, i, written)});
-      later = laterTransliterations.end() - 1;
-    }
-    ++later->count;
+  size_t end = i + static_cast<size_t>(length);
+  while (end < to) {
+    int32_t next = decodeUtf8(line, end, length);
+    if (next < 0 || !joinsPrevious(static_cast<char32_t>(next))) break;
+    end += static_cast<size_t>(length);
   }
-  text += nearest;
-  i += length;
+  characters.holdComposed(line.substr(start, end - start), {line, lineNumber, start}, text);
+  i = end;
   return true;
-}
-
-// One line for each kind of character transliterated after the first lines: where it came
-// first then, and how often.
-void Parser::summariseTransliterations() {
-  for (LaterTransliterations& later : laterTransliterations) {
-    if (later.count > 1)
-      later.first.message += " here and " + std::to_string(later.count - 1) + " more times";
-    warnings.push_back(std::move(later.first));
-  }
 }
 
 int hexDigit(char c) {
@@ -328,7 +301,7 @@ bool Parser::escape(size_t& i, size_t to, bool inTitle, std::string& text, bool*
       int b = high * 16 + low;
       if (b == 0) return fail(at, "a NUL byte cannot be part of a document");
       if (b == '\n' && inTitle) return fail(at, "a title holds one line");
-      text += static_cast<char>(b);
+      characters.put(static_cast<uint8_t>(b), text);
       i += 2;
       return true;
     }
@@ -549,7 +522,7 @@ bool Parser::finishEntry() {
   r.textLength = static_cast<uint16_t>(entryText.size());
   // The status entry is painted on the screen's bottom rows, not in an entry window.
   if (entry.special != Special::Status) warnWideLines(entry);
-  texts(entryText);
+  texts.add(entryText);
   entryText.clear();
   entryLines.clear();
   return true;
@@ -744,9 +717,20 @@ bool Parser::assignKeys() {
                         &out.header.editHelpKey};
     *field[kind] = static_cast<int16_t>(key);
   }
-  if (haveMenuName) {
+  // The table's key first, so that a name for the menu leaves the table's record as it was.
+  auto freeKey = [&used]() {
     int key = kFirstSpecialKey + kSpecialKinds - 1;
     while (used.count(key) && key <= kMostKey) ++key;
+    used.insert(key);
+    return key;
+  };
+  if (table) {
+    int key = freeKey();
+    if (key > kMostKey) return failAt(lineNumber, 0, "no key left for the character table");
+    tableKey = static_cast<int16_t>(key);
+  }
+  if (haveMenuName) {
+    int key = freeKey();
     if (key > kMostKey) return failAt(1, 0, "no key left for the menu's name");
     menuNameKey = static_cast<int16_t>(key);
   }
@@ -757,27 +741,42 @@ bool Parser::finish() {
   ++lineNumber;
   line = {};
   if (!finishEntry()) return false;
-  summariseTransliterations();
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
-  if (haveMenuName && entries.size() >= static_cast<size_t>(kMaxEntryCount))
+  // The character table's record and the menu name's count among the records too.
+  size_t records = entries.size() + (table ? 1 : 0) + (haveMenuName ? 1 : 0);
+  if (records > static_cast<size_t>(kMaxEntryCount))
     return failAt(1, 0,
                   "more than " + formatCount(kMaxEntryCount) +
-                      " entries with the record that names the menu");
+                      " records with those of the character table and the menu's name");
   if (!assignKeys()) return false;
+  out.records.reserve(records);
   for (const SourceEntry& e : entries) out.records.push_back(e.record);
+  if (table) addCharacterTable();
   if (haveMenuName) {
-    // Behind every entry, so that the viewer finds it at once and no record moves.
+    // The last record, behind the entries and the table's, so that the viewer finds it at once.
     EntryRecord name;
     name.role = RecordRoleMenuName;
     name.menuKey = menuNameKey;
     name.width = static_cast<int16_t>(computeTextWidth(""));
     setTitle(name.title, kEntryTitleSize, menuName);
     out.records.push_back(name);
-    texts("");
+    texts.add("");
   }
   out.header.entryCount = static_cast<int16_t>(out.records.size());
   return true;
+}
+
+// The table is the last record. Its key is its menuKey and its submenuKey: no menu lists it,
+// and a viewer that does not know it skips it in its search, as it skips every submenu entry.
+void Parser::addCharacterTable() {
+  EntryRecord record;
+  record.menuKey = record.submenuKey = tableKey;
+  std::string text = encodeCharacterTable(*table);
+  record.textLength = static_cast<uint16_t>(text.size());
+  texts.add(text);
+  out.records.push_back(record);
+  out.header.characterTableKey = tableKey;
 }
 
 }  // namespace
@@ -804,19 +803,59 @@ int countEntries(SourceLines& lines) {
   return count;
 }
 
+namespace {
+
+// Puts the characters the parser could not hold among the warnings, all in source order, and
+// throws the error that ends the compile: the fault that stopped the parser, else the last of
+// the errors.
+void settle(const Parser& parser, bool compiled, std::vector<Diagnostic> errors,
+            Diagnostics& warnings, size_t before) {
+  auto byPlace = [](const Diagnostic& a, const Diagnostic& b) {
+    return std::pair{a.line, a.column} < std::pair{b.line, b.column};
+  };
+  parser.characters.report(warnings, errors);
+  std::stable_sort(errors.begin(), errors.end(), byPlace);
+  std::optional<Diagnostic> last;
+  if (!compiled) {
+    last = parser.error;
+  } else if (!errors.empty()) {
+    last = std::move(errors.back());
+    errors.pop_back();
+  }
+  warnings.insert(warnings.end(), errors.begin(), errors.end());
+  // Wide lines are found when their entry ends, the characters at the end of the source.
+  std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(), byPlace);
+  if (last) throw ToolError(std::move(*last));
+}
+
+}  // namespace
+
 CompiledDocument compileLines(SourceLines& lines, std::string_view file, Diagnostics& warnings,
                               const CompileOptions& options, const TextSink& texts) {
-  CompiledDocument out;
   size_t before = warnings.size();
-  Parser parser(lines, file, options, warnings, texts, out);
-  bool compiled = parser.run();
-  // Wide lines are found when their entry ends, the summaries at the end of the source.
-  std::stable_sort(warnings.begin() + static_cast<std::ptrdiff_t>(before), warnings.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) {
-                     return std::pair{a.line, a.column} < std::pair{b.line, b.column};
-                   });
-  if (!compiled) throw ToolError(std::move(parser.error));
-  return out;
+  CompiledDocument out;
+  Parser first(lines, file, options, nullptr, warnings, texts, out);
+  bool compiled = first.run();
+  std::vector<char32_t> own = first.characters.ownCharacters();
+  if (!compiled || own.empty() || first.characters.failed()) {
+    settle(first, compiled, {}, warnings, before);
+    return out;
+  }
+  size_t fitted = 0;
+  CharacterTable table = ownCharacterTable(own, first.characters.usedBytes(), fitted);
+  if (fitted < own.size() && !options.transliterate) {
+    settle(first, compiled, {first.characters.noRoomError(own, fitted)}, warnings, before);
+    return out;
+  }
+  // The second reading says every warning again, with the characters in their bytes.
+  warnings.resize(before);
+  lines.rewind();
+  texts.restart(static_cast<int>(out.records.size()) + 1);
+  CompiledDocument document;
+  Parser second(lines, file, options, &table, warnings, texts, document);
+  compiled = second.run();
+  settle(second, compiled, {}, warnings, before);
+  return document;
 }
 
 CompiledDocument compileSource(std::string_view source, std::string_view file,
@@ -824,7 +863,11 @@ CompiledDocument compileSource(std::string_view source, std::string_view file,
   SourceLines lines(source);
   std::vector<std::string> texts;
   CompiledDocument out = compileLines(lines, file, warnings, options,
-                                      [&](std::string_view text) { texts.emplace_back(text); });
+                                      {[&](std::string_view text) { texts.emplace_back(text); },
+                                       [&](int records) {
+                                         texts.clear();
+                                         texts.reserve(static_cast<size_t>(records));
+                                       }});
   out.texts = std::move(texts);
   return out;
 }

@@ -1,5 +1,6 @@
 // The compiled document, byte for byte: a 132-byte header, entryCount 76-byte entry records back
-// to back, then the entry texts. Every number is little-endian; every text is code page 437.
+// to back, then the entry texts. Every number is little-endian; every text is code page 437,
+// or the characters of the document's own table where it has one (doc/character_table.h).
 // The records below have exactly the file layout; they are filled and written field by field,
 // so the host's byte order never matters.
 #pragma once

@@ -57,7 +57,9 @@ constexpr std::string_view kStyle =
 
 // Makes the search box, which hides the topics that do not hold every word typed (case and
 // accents aside), the menu links of hidden sections and the menus left without a topic, and
-// tells how many topics are left. Enter goes to the first, Esc clears the box.
+// tells how many topics are left. Enter goes to the first, Esc clears the box. Its fold is the
+// one of the search keys in a document's own table (searchKeyOf): decomposed, every combining
+// mark removed, lower-cased.
 constexpr std::string_view kScript =
     "(function () {\n"
     "  var nav = document.querySelector('nav');\n"
@@ -67,7 +69,7 @@ constexpr std::string_view kScript =
     "    return Array.prototype.slice.call(root.querySelectorAll(selector));\n"
     "  };\n"
     "  var fold = function (s) {\n"
-    "    return s.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase();\n"
+    "    return s.normalize('NFD').replace(/\\p{M}/gu, '').toLowerCase();\n"
     "  };\n"
     "  var entries = all(document, 'section.entry');\n"
     "  var menus = all(document, 'section.menu');\n"

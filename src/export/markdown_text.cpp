@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "compiler/extract.h"
 #include "export/styled_text.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -25,16 +27,64 @@ void putHeading(std::string& out, int level, std::string_view title) {
   out += ' ' + markdownHeadingText(text) + '\n';
 }
 
+// The open document's characters as extract reads them: a text in its own characters is
+// written in them, and building it again gives the same table.
+const CharacterTable& documentCharacters() {
+  static CharacterTable table;
+  for (int b = 0; b < kByteValues; ++b)
+    table.codePoint[b] = static_cast<uint32_t>(byteCharacter(static_cast<uint8_t>(b)));
+  return table;
+}
+
+// The text in source form, in a "selfdoc" block that the Markdown front end reads back as it is.
 void putText(std::string& out, std::string_view text) {
-  std::string reading = readingText(text);
-  if (reading.empty()) return;
+  std::string source = sourceText(text, &documentCharacters());
+  if (source.empty()) return;
   if (!out.empty()) out += '\n';
-  out += markdownCodeBlock(reading);
+  out += fencedBlock(source, "selfdoc");
+}
+
+void putOptions(std::string& out, std::string_view options) {
+  if (!options.empty()) out += "<!-- selfdoc: " + std::string(options) + " -->\n";
+}
+
+// The status text's source lines inside a comment: a ">" escaped, so nothing in it ends the
+// comment.
+void putStatus(std::string& out, const Outline& outline) {
+  if (!outline.hasStatus) return;
+  out += "<!-- selfdoc status {" + outline.statusOptions + "}: ";
+  std::string source = sourceText(outline.status);
+  if (source.ends_with('\n')) source.pop_back();
+  for (char c : source) out += c == '>' ? std::string("\\x3E") : std::string(1, c);
+  out += " -->\n";
+}
+
+// The heading level of the deepest entry.
+int deepestLevel(const std::vector<OutlineItem>& items, int level) {
+  int deepest = items.empty() ? 0 : level;
+  for (const OutlineItem& item : items)
+    if (item.submenu) deepest = std::max(deepest, deepestLevel(item.items, level + 1));
+  return deepest;
+}
+
+// What the document holds that this form cannot say, so that a reader knows it is gone.
+void putUnsaid(std::string& out, const Outline& outline) {
+  std::vector<std::string> unsaid;
+  if (outline.hasEditHelp) unsaid.emplace_back("the edit help entry");
+  if (!outline.introTitle.empty()) unsaid.emplace_back("the intro's title");
+  if (outline.titleAttribute) unsaid.emplace_back("the title row's colour");
+  if (deepestLevel(outline.items, kTopHeadingLevel) > kDeepestHeadingLevel)
+    unsaid.emplace_back("submenus deeper than six heading levels (kept as headings of the last)");
+  if (unsaid.empty()) return;
+  out += "<!-- not in this form:";
+  for (size_t i = 0; i < unsaid.size(); ++i) out += (i ? ", " : " ") + unsaid[i];
+  out += " -->\n";
 }
 
 void putItems(std::string& out, const std::vector<OutlineItem>& items, int level) {
   for (const OutlineItem& item : items) {
     putHeading(out, level, item.title);
+    putOptions(out, item.options);
     if (item.submenu)
       putItems(out, item.items, level + 1);
     else
@@ -54,6 +104,10 @@ std::string markdownHeadingText(std::string_view utf8) {
 }
 
 std::string markdownCodeBlock(std::string_view utf8) {
+  return fencedBlock(utf8, "text");
+}
+
+std::string fencedBlock(std::string_view utf8, std::string_view info) {
   size_t longest = 0;
   size_t run = 0;
   for (char c : utf8) {
@@ -61,7 +115,7 @@ std::string markdownCodeBlock(std::string_view utf8) {
     longest = std::max(longest, run);
   }
   std::string fence(std::max(kShortestFence, longest + 1), '`');
-  std::string out = fence + "text\n" + std::string(utf8);
+  std::string out = fence + std::string(info) + '\n' + std::string(utf8);
   if (!out.ends_with('\n')) out += '\n';
   return out + fence + '\n';
 }
@@ -69,6 +123,9 @@ std::string markdownCodeBlock(std::string_view utf8) {
 std::string markdownText(const Outline& outline) {
   std::string out;
   putHeading(out, 1, outline.title);
+  putOptions(out, outline.introOptions);
+  putStatus(out, outline);
+  putUnsaid(out, outline);
   putText(out, outline.intro);
   putItems(out, outline.items, kTopHeadingLevel);
   return out;

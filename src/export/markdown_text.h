@@ -1,6 +1,7 @@
 // The document as Markdown: a heading for the title, one for each entry and submenu (a level
-// deeper for each menu level), and every text as a fenced code block, since Markdown would
-// reflow it and lose its layout.
+// deeper for each menu level), and every text as a fenced "selfdoc" block in source form, since
+// Markdown would reflow it and lose its layout; the entries' options and the status line go in
+// the selfdoc comments the Markdown front end reads back.
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ std::string markdownHeadingText(std::string_view utf8);
 // A fenced code block of the UTF-8 text: a run of backticks longer than any in the text (three
 // at least), so no line of the text can close it.
 std::string markdownCodeBlock(std::string_view utf8);
+
+// The same with the info string given.
+std::string fencedBlock(std::string_view utf8, std::string_view info);
 
 // The whole document, as UTF-8.
 std::string markdownText(const Outline& outline);

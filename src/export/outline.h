@@ -16,6 +16,7 @@ struct OutlineItem {
   uint8_t textAttribute = 0;  // the record's; 0 for the entry window's own
   bool submenu = false;
   std::vector<OutlineItem> items;  // a submenu's, in menu order
+  std::string options = {};  // the record's in source form ("print frame=double"), keys left out
 };
 
 struct Outline {
@@ -23,6 +24,12 @@ struct Outline {
   uint8_t titleAttribute = 0;  // 0 for the title row's default
   std::string intro;
   uint8_t introAttribute = 0;
+  std::string introTitle;
+  std::string introOptions;  // as an item's options
+  bool hasStatus = false;
+  std::string status;  // the status line's text
+  std::string statusOptions;
+  bool hasEditHelp = false;
   std::vector<OutlineItem> items;
 };
 

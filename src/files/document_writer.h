@@ -24,13 +24,20 @@ class DocumentWriter {
 
   // The text of the next entry, in record order.
   void addText(std::string_view text);
+  // Drops the texts added so far: the document will have entries records, and its texts come
+  // again from the first.
+  void restart(int entries);
   // Writes the header and records, or throws the output's first fault. Pre: records.size() is
   // the entries given, their textLength the sizes of the texts added.
   void finish(const DocumentHeader& header, std::span<const EntryRecord> records);
 
  private:
+  // Runs step on the output unless a step before failed; the first fault waits for finish.
+  template <typename Step>
+  void onOutput(Step step);
   void write(uint64_t offset, std::string_view bytes);
   void flush();
+  static uint64_t textsAt(uint64_t headAt, int entries);
 
   static constexpr size_t kBlockSize = size_t{1} << 20;
 

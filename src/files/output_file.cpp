@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -191,6 +192,14 @@ void OutputFile::writeAt(uint64_t offset, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
     offset += static_cast<uint64_t>(n);
   }
+}
+
+void OutputFile::truncate(uint64_t size) {
+  if (fd_ < 0) {
+    kept_.resize(std::min<uint64_t>(kept_.size(), size));
+    return;
+  }
+  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) throw systemError(path_);
 }
 
 void OutputFile::commit() {

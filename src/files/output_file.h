@@ -38,6 +38,8 @@ class OutputFile {
 
   // bytes at offset from the start of the output; what no call writes reads as zeros.
   void writeAt(uint64_t offset, std::string_view bytes);
+  // Drops every byte from offset size on.
+  void truncate(uint64_t size);
   void commit();
 
  private:

@@ -276,9 +276,10 @@ class Converter : public HtmlVisitor {
   std::vector<ListState> lists_;
   std::vector<std::optional<OpenLink>> links_;  // for each link open, the one it is if any
   const TopicHeadings* topics_ = nullptr;
-  size_t flushes_ = 0;  // partial flushes of the paragraph, which take glyphs out of inline_
-  int code_ = 0;        // code elements open
-  int pre_ = 0;         // preformatted elements open
+  size_t flushes_ = 0;     // partial flushes of the paragraph, which take glyphs out of inline_
+  int code_ = 0;           // code elements open
+  int pre_ = 0;            // preformatted elements open
+  bool verbatim_ = false;  // in a "selfdoc" fenced block: its lines are source text as written
   Piece codeLine_;
   int codeColumns_ = 0;
   std::vector<TableState> tables_;
@@ -490,6 +491,10 @@ void Converter::codeText(std::string_view text, size_t at, bool contiguous) {
       continue;
     }
     if (ch == '\r') continue;
+    if (verbatim_) {
+      codeLine_.put(std::string_view(&text[i], 1), origin);
+      continue;
+    }
     if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80 && ++codeColumns_ > kLongestLine)
       endCodeLine(), codeColumns_ = 1;
     codeLine_.put(ch == '\\' ? "\\\\" : ch == '\f' ? " " : std::string_view(&text[i], 1), origin);
@@ -499,7 +504,13 @@ void Converter::codeText(std::string_view text, size_t at, bool contiguous) {
 void Converter::endCodeLine() {
   int origin = codeLine_.origin.empty() ? last_ : codeLine_.origin.front();
   Piece line;
-  line.put(firstPrefix() + std::string(kCodeIndent), origin);
+  // A "selfdoc" block's line is the entry's text in the source format's own escapes; a line
+  // starting with one "@" is text too, never a directive.
+  if (verbatim_) {
+    if (codeLine_.text.starts_with('@') && !codeLine_.text.starts_with("@@")) line.put("@", origin);
+  } else {
+    line.put(firstPrefix() + std::string(kCodeIndent), origin);
+  }
   line.put(codeLine_);
   line.fit();
   section().body.push_back(std::move(line));
@@ -551,6 +562,9 @@ bool Converter::enterElement(Role role, const HtmlElement& element) {
       break;
     case Role::Code:
       ++code_;
+      if (pre_ > 0 && !inCell() && codeLine_.empty())
+        if (std::optional<HtmlAttribute> info = element.attribute("class"))
+          verbatim_ = verbatim_ || info->value == "language-selfdoc";
       break;
     case Role::Pre:
       flushInline();
@@ -664,6 +678,7 @@ void Converter::leaveElement(Role role, const HtmlElement& element) {
     case Role::Pre:
       if (--pre_ == 0 && !inCell()) {
         if (!codeLine_.empty()) endCodeLine();
+        verbatim_ = false;
         blankPending_ = true;
         wideBlocks_.push_back({preOrigin_, last_, false});
       }

@@ -14,7 +14,8 @@
 struct MarkdownOptions {
   // Paragraphs and list items are wrapped to this many columns.
   int width = 72;
-  // Markdown is full of curly quotes and dashes, so they take their nearest form by default.
+  // Markdown written for other readers often holds emoji, which take their nearest form by
+  // default.
   CompileOptions compile{.transliterate = true};
 };
 

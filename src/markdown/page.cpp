@@ -287,10 +287,14 @@ void PageWriter::enterBlock(MD_BLOCKTYPE type, void* detail) {
     case MD_BLOCK_H:
       markup("<h" + std::to_string(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level) + ">");
       break;
-    case MD_BLOCK_CODE:
+    case MD_BLOCK_CODE: {
       inCode_ = true;
-      markup("<pre><code>");
+      // A fence whose info string is "selfdoc" holds an entry's text in source form.
+      const MD_ATTRIBUTE& info = static_cast<const MD_BLOCK_CODE_DETAIL*>(detail)->info;
+      bool selfdoc = std::string_view(info.text, info.size) == "selfdoc";
+      markup(selfdoc ? "<pre><code class=\"language-selfdoc\">" : "<pre><code>");
       break;
+    }
     case MD_BLOCK_HTML:
       inHtml_ = true;
       break;

@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "compiler/charset.h"
+#include "compiler/unicode.h"
 
 int columnsOf(char32_t c) {
   if (cp437Of(c) >= 0) return 1;
-  size_t size = transliterationOf(c).size();
-  return size > 1 ? static_cast<int>(size) : 1;
+  CellFit fit = cellFitOf(c);
+  return fit == CellFit::Dropped || fit == CellFit::NoCell ? 0 : 1;
 }
 
 int widthOf(const Glyphs& glyphs, size_t from, size_t to) {

@@ -57,8 +57,8 @@ struct Piece {
   }
 };
 
-// The columns c takes in the document: one, or as many as its nearest form when code page 437
-// lacks it.
+// The columns c takes in the document: one, none for a character that is dropped or takes no
+// cell (a mark joins the letter before it, or is left out).
 int columnsOf(char32_t c);
 
 // The columns of glyphs[from, to).

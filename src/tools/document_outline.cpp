@@ -9,6 +9,7 @@
 
 #include "app/document.h"
 #include "app/menu_walk.h"
+#include "compiler/extract.h"
 #include "doc/format.h"
 
 namespace {
@@ -21,12 +22,17 @@ struct OutlineReader {
 
   static void entry(void* context, const EntryRecord& record, std::string_view text) {
     auto& reader = *static_cast<OutlineReader*>(context);
-    reader.open.back()->push_back(
-        {std::string(recordTitle(record)), std::string(text), textColour(record), false, {}});
+    reader.open.back()->push_back({std::string(recordTitle(record)),
+                                   std::string(text),
+                                   textColour(record),
+                                   false,
+                                   {},
+                                   entrySourceOptions(record, text)});
   }
   static void openMenu(void* context, const EntryRecord& record) {
     auto& reader = *static_cast<OutlineReader*>(context);
-    reader.open.back()->push_back({std::string(recordTitle(record)), {}, 0, true, {}});
+    reader.open.back()->push_back(
+        {std::string(recordTitle(record)), {}, 0, true, {}, entrySourceOptions(record, "")});
     reader.open.push_back(&reader.open.back()->back().items);
   }
   static void closeMenu(void* context) { static_cast<OutlineReader*>(context)->open.pop_back(); }
@@ -47,6 +53,22 @@ Outline readOutline() {
           documentHeader.introKey ? findEntryByKey(documentHeader.introKey, intro) : nullptr) {
     reader.outline.intro = text;
     reader.outline.introAttribute = OutlineReader::textColour(intro);
+    reader.outline.introTitle = recordTitle(intro);
+    reader.outline.introOptions = entrySourceOptions(intro, text);
+    std::free(text);
+  }
+  EntryRecord status;
+  if (char* text =
+          documentHeader.statusKey ? findEntryByKey(documentHeader.statusKey, status) : nullptr) {
+    reader.outline.hasStatus = true;
+    reader.outline.status = text;
+    reader.outline.statusOptions = entrySourceOptions(status, text);
+    std::free(text);
+  }
+  EntryRecord editHelp;
+  if (char* text = documentHeader.editHelpKey ? findEntryByKey(documentHeader.editHelpKey, editHelp)
+                                              : nullptr) {
+    reader.outline.hasEditHelp = true;
     std::free(text);
   }
   walkMenus({&reader, OutlineReader::entry, OutlineReader::openMenu, OutlineReader::closeMenu});

@@ -78,9 +78,9 @@ constexpr const char* kBuildHelp =
     "  --stub PATH  the viewer to put in front, selfdoc-stub or a file built with it, for any\n"
     "               target (default: the one for the target that comes with selfdoc)\n"
     "  --transliterate\n"
-    "               give characters code page 437 lacks their nearest form (A for an accented\n"
-    "               A, EUR for the euro sign), with a warning, instead of an error (always so\n"
-    "               for Markdown)\n"
+    "               write what no document can hold (a wide character, one its table has\n"
+    "               no room for) in its nearest form, with a warning, instead of an error\n"
+    "               (always so for Markdown)\n"
     "  --strict     make those characters errors, in Markdown too\n"
     "  --from FORMAT\n"
     "               read SOURCE as markdown or sdoc, whatever its name\n"
@@ -99,7 +99,8 @@ constexpr const char* kDumpHelp =
     "usage: selfdoc dump FILE\n"
     "\n"
     "Prints where the document lies in FILE, its header, and one row per entry record with\n"
-    "its text offset, length, keys, width, line count, attributes, flags and title.\n";
+    "its text offset, length, keys, width, line count, attributes, flags and title; for a\n"
+    "document with a character table of its own, one row per character of its own.\n";
 
 constexpr const char* kExtractHelp =
     "usage: selfdoc extract FILE -o SOURCE\n"
@@ -119,7 +120,7 @@ constexpr const char* kExportHelp =
     "  --html      one self-contained HTML page: the menus as links, each topic in its\n"
     "              window's colours (a warning when they read poorly), a search box that\n"
     "              filters the topics and the menus (the page reads without scripts too)\n"
-    "  --markdown  Markdown: a heading per topic and menu, the texts as code blocks\n"
+    "  --markdown  Markdown that builds back: a heading per topic and menu\n"
     "  -o OUT      the file to write (replaced only once it is complete; default and -:\n"
     "              standard output)\n";
 
@@ -382,9 +383,11 @@ int build(const Arguments& args) {
   CompileOptions options{.transliterate = args.transliterate};
   CompiledDocument document = reportingWarnings([&](Diagnostics& warnings) {
     return compileLines(lines, path, warnings, options,
-                        [&](std::string_view text) { writer.addText(text); });
+                        {[&](std::string_view text) { writer.addText(text); },
+                         [&](int records) { writer.restart(records); }});
   });
-  if (!out.fault && document.records.size() != static_cast<size_t>(entries))
+  size_t records = static_cast<size_t>(entries) + (document.header.characterTableKey ? 1 : 0);
+  if (!out.fault && document.records.size() != records)
     throw ToolError(path, "changed while selfdoc read it");
   out.commit(writer, document);
   return 0;

@@ -13,6 +13,7 @@
 
 #include "app/file_form.h"
 #include "app/plain_text.h"
+#include "compiler/extract.h"
 #include "doc/format.h"
 #include "export/html_page.h"
 #include "export/markdown_text.h"
@@ -213,7 +214,9 @@ TEST_F(DisplayMarks, EveryReaderSplitsATextIntoTheSameLines) {
     EXPECT_EQ(plainText(), "T\n-\n\n" + lines + "\n");
     Outline outline;
     outline.items = {{"T", c.text, 0, false, {}}};
-    EXPECT_TRUE(markdownText(outline).ends_with("## T\n\n```text\n" + lines + "\n```\n"))
+    // Markdown holds the text in source form, one source line to a line of the text.
+    EXPECT_TRUE(
+        markdownText(outline).ends_with("## T\n\n```selfdoc\n" + sourceText(c.text) + "```\n"))
         << markdownText(outline);
     std::string html;
     appendStyledHtml(html, c.text, kStart);
@@ -245,7 +248,7 @@ TEST_F(DisplayMarks, ATitleIsOneLineInEveryReader) {
     EXPECT_EQ(plainText(), c.shown + "\n" + c.rule + "\n\nx\n");
     Outline outline;
     outline.items = {{c.title, "x", 0, false, {}}};
-    EXPECT_TRUE(markdownText(outline).ends_with("\n## " + c.shown + "\n\n```text\nx\n```\n"))
+    EXPECT_TRUE(markdownText(outline).ends_with("\n## " + c.shown + "\n\n```selfdoc\nx\\\n```\n"))
         << markdownText(outline);
     Diagnostics warnings;
     EXPECT_NE(htmlPage(outline, "t", warnings).find("<h2>" + c.shown + "</h2>"), std::string::npos);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "compiler/extract.h"
 #include "compiler/source.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -60,13 +62,14 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
       {d + "@topic T\nab" + std::string(1, '\0') + "c\n",
        "3:3: error: a NUL byte cannot be part of a document"},
       {d + "@topic T\nbad \\x00\n", "3:5: error: a NUL byte cannot be part of a document"},
-      {d + "@topic T\nthe \xE2\x82\xAC sign\n",
-       "3:5: error: '\xE2\x82\xAC' (U+20AC) has no code page 437 form; --transliterate writes it "
-       "as EUR"},
-      {d + "@topic \xC3\x81rbol\n",
-       "2:8: error: '\xC3\x81' (U+00C1) has no code page 437 form; --transliterate writes it as A"},
+      {d + "@topic T\nthe \xF0\x9F\x98\x80 sign\n",
+       "3:5: error: '\xF0\x9F\x98\x80' (U+1F600) takes two cells, and a document's characters "
+       "take one; --transliterate writes it as ?"},
+      {d + "@topic \xCC\x81rbol\n",
+       "2:8: error: character U+0301 takes no cell of its own; --transliterate leaves it out"},
       {d + "@topic T\n\xE4\xB8\xAD\n",
-       "3:1: error: '\xE4\xB8\xAD' (U+4E2D) has no code page 437 form"},
+       "3:1: error: '\xE4\xB8\xAD' (U+4E2D) takes two cells, and a document's characters take "
+       "one; --transliterate writes it as ?"},
       {d + "@topic T\ncaf\xC3 x\n", "3:4: error: malformed UTF-8"},
       {d + "@topic T\nbell \x07\n", "3:6: error: control character U+0007; write it as \\x07"},
       {d + "@topic T\n\\q\n", "3:1: error: unknown escape \\q"},
@@ -197,6 +200,10 @@ TEST(CompileSource, EscapesAndCodePage437) {
       {"two\\nlines", "two\nlines\n"},
       {"crlf\r", "crlf\n"},
       {"[marker] {braces}", "[marker] {braces}\n"},
+      // NFC: a letter and its combining mark, and characters with a canonical equivalent.
+      {"cafe\u0301 A\u030A \u212B \u2126", "caf\x82 \x8F \x8F \xEA\n"},
+      // Variation selectors and joiners choose how a neighbour looks; they are dropped.
+      {"x\uFE0Fy\u200Dz", "xyz\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -207,13 +214,14 @@ TEST(CompileSource, EscapesAndCodePage437) {
 }
 
 // A byte order mark is skipped at the start of the source only; elsewhere it is a character
-// that code page 437 lacks.
+// that takes no cell.
 TEST(CompileSource, ByteOrderMarkAtTheStart) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::string source = "@document D\n@topic T\ntext\n";
   EXPECT_EQ(layOutDocument(compiled(bom + source)), layOutDocument(compiled(source)));
   EXPECT_EQ(faultOf(bom + "@document " + bom + "D\n"),
-            "1:11: error: '" + bom + "' (U+FEFF) has no code page 437 form");
+            "1:11: error: character U+FEFF takes no cell of its own; --transliterate leaves it "
+            "out");
 }
 
 TEST(CompileSource, ExplicitKeysOverrideComputedOnes) {
@@ -255,58 +263,78 @@ TEST(CompileSource, MenuNameIsTheLastRecord) {
   for (size_t i = 0; i + 1 < doc.records.size(); ++i) EXPECT_EQ(doc.records[i].role, 0);
   EXPECT_EQ(recordTitle(compiled("@document D {menu=Men\xC3\xBA}\n").records.back()), "Men\xA3");
   EXPECT_TRUE(compiled("@document D\n@topic A\n").records.back().role == 0);
+  // Behind the record of the document's own characters too.
+  CompiledDocument own = compiled("@document D {menu=Topics}\n@topic \xD0\x96\n");
+  ASSERT_EQ(own.records.size(), 3u);
+  EXPECT_EQ(own.records[1].menuKey, own.header.characterTableKey);
+  EXPECT_EQ(own.records[2].role, RecordRoleMenuName);
+  EXPECT_NE(own.records[2].menuKey, own.records[1].menuKey);
 }
 
-// Characters without a code page 437 form under --transliterate: their nearest form, in text
-// and titles; the ones with none stay errors.
-TEST(CompileSource, TransliteratesToTheNearestForm) {
+// Under --transliterate, the characters the document's table has no room for take their
+// nearest forms, in text and titles; those of the lowest code points keep the table's values
+// (here Latin letters and 112 Cyrillic ones fill the 118 values a document using four of code
+// page 437's upper half leaves).
+TEST(CompileSource, TransliteratesWhatTheTableHasNoRoomFor) {
   const CompileOptions transliterate{.transliterate = true};
+  std::string cyrillic;
+  for (char32_t c = 0x400; c < 0x470; ++c) {
+    char bytes[4];
+    cyrillic.append(bytes, static_cast<size_t>(encodeUtf8(c, bytes)));
+    if (c % 56 == 55) cyrillic += '\n';
+  }
   Diagnostics warnings;
   CompiledDocument doc = compileSource(
       "@document D\n@topic \xC3\x81rbol \xE2\x80\x94 \xC5\x92uvre\n"
       "\xC2\xBFQu\xC3\xA9 \xE2\x80\x9Cs\xC3\xAD\xE2\x80\x9D, "
       "\xE2\x80\x98no\xE2\x80\x99\xE2\x80\xA6 "
-      "5\xC2\xA0\xE2\x82\xAC \xC3\xB8\xC5\x82\xC3\xB0\xC8\x9B\xE2\x80\xAF!\n",
+      "5\xC2\xA0\xE2\x82\xAC \xC3\xB8\xC5\x82\xC3\xB0\xC8\x9B\xE2\x80\xAF!\n"
+      "@topic Cyrillic\n" +
+          cyrillic,
       "s", warnings, transliterate);
-  EXPECT_EQ(recordTitle(doc.records[0]), "Arbol - OEuvre");
-  EXPECT_EQ(doc.texts[0],
-            "\xA8Qu\x82 \"s\xA1\", 'no'... 5\xFF"
-            "EUR oldt !\n");
+  CharacterTable table;
+  ASSERT_EQ(findCharacterTable(doc, table), 2);
+  auto byteOf = [&](char32_t c) {
+    for (int b = 0x80; b < kByteValues; ++b)
+      if (table.codePoint[b] == c) return static_cast<char>(b);
+    return '\0';
+  };
+  EXPECT_EQ(recordTitle(doc.records[0]),
+            std::string(1, byteOf(U'\u00C1')) + "rbol - " + byteOf(U'\u0152') + "uvre");
+  EXPECT_EQ(doc.texts[0], std::string("\xA8Qu\x82 \"s\xA1\", 'no'... 5\xFF") + "EUR " +
+                              byteOf(U'\u00F8') + byteOf(U'\u0142') + byteOf(U'\u00F0') +
+                              byteOf(U'\u021B') + " !\n");
   std::vector<std::string> lines;
   for (const Diagnostic& w : warnings) lines.push_back(formatDiagnostic(w));
+  const std::string noRoom = " has no room left in the document's character table; written as ";
   const std::vector<std::string> expected = {
-      "s:2:8: warning: '\xC3\x81' (U+00C1) written as A",
-      "s:2:14: warning: '\xE2\x80\x94' (U+2014) written as -",
-      "s:2:16: warning: '\xC5\x92' (U+0152) written as OE",
-      "s:3:6: warning: '\xE2\x80\x9C' (U+201C) written as \"",
-      "s:3:9: warning: '\xE2\x80\x9D' (U+201D) written as \"",
-      "s:3:12: warning: '\xE2\x80\x98' (U+2018) written as '",
-      "s:3:15: warning: '\xE2\x80\x99' (U+2019) written as '",
-      "s:3:16: warning: '\xE2\x80\xA6' (U+2026) written as ...",
-      "s:3:20: warning: '\xE2\x82\xAC' (U+20AC) written as EUR",
-      "s:3:22: warning: '\xC3\xB8' (U+00F8) written as o",
-      "s:3:23: warning: '\xC5\x82' (U+0142) written as l",
-      "s:3:24: warning: '\xC3\xB0' (U+00F0) written as d",
-      "s:3:25: warning: '\xC8\x9B' (U+021B) written as t",
-      "s:3:26: warning: '\xE2\x80\xAF' (U+202F) written as a space",
+      "s:2:14: warning: '\xE2\x80\x94' (U+2014)" + noRoom + "-",
+      "s:3:6: warning: '\xE2\x80\x9C' (U+201C)" + noRoom + "\"",
+      "s:3:9: warning: '\xE2\x80\x9D' (U+201D)" + noRoom + "\"",
+      "s:3:12: warning: '\xE2\x80\x98' (U+2018)" + noRoom + "'",
+      "s:3:15: warning: '\xE2\x80\x99' (U+2019)" + noRoom + "'",
+      "s:3:16: warning: '\xE2\x80\xA6' (U+2026)" + noRoom + "...",
+      "s:3:20: warning: '\xE2\x82\xAC' (U+20AC)" + noRoom + "EUR",
+      "s:3:26: warning: '\xE2\x80\xAF' (U+202F)" + noRoom + "a space",
   };
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(faultOf("@document D\n@topic T\nemoji \xF0\x9F\x98\x80\n", transliterate),
-            "3:7: error: '\xF0\x9F\x98\x80' (U+1F600) has no code page 437 form");
 }
 
-// After the first ten, one line per kind of character at its first place after them.
-TEST(CompileSource, TransliterationWarningsAfterTheTenthAreSummed) {
+// Each kind of character written in its nearest form is one line, at its first place, with how
+// many more times it came.
+TEST(CompileSource, TransliterationWarningsComeOncePerKind) {
   std::string source = "@document D\n@topic T\n";
-  for (int i = 0; i < 12; ++i) source += "\xE2\x80\x93\n";  // en dash
-  source += "\xC3\x8D\n";                                   // I with acute
+  for (int i = 0; i < 12; ++i) source += "\xF0\x9F\x98\x80\n";  // a grinning face
+  source += "\xE4\xB8\xAD\n";                                   // a CJK ideograph
   Diagnostics warnings;
   compileSource(source, "", warnings, {.transliterate = true});
-  ASSERT_EQ(warnings.size(), 12u);
-  EXPECT_EQ(formatDiagnostic(warnings[9]), "12:1: warning: '\xE2\x80\x93' (U+2013) written as -");
-  EXPECT_EQ(formatDiagnostic(warnings[10]),
-            "13:1: warning: '\xE2\x80\x93' (U+2013) written as - here and 1 more times");
-  EXPECT_EQ(formatDiagnostic(warnings[11]), "15:1: warning: '\xC3\x8D' (U+00CD) written as I");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(formatDiagnostic(warnings[0]),
+            "3:1: warning: '\xF0\x9F\x98\x80' (U+1F600) takes two cells, and a document's "
+            "characters take one; written as ? here and 11 more times");
+  EXPECT_EQ(formatDiagnostic(warnings[1]),
+            "15:1: warning: '\xE4\xB8\xAD' (U+4E2D) takes two cells, and a document's "
+            "characters take one; written as ?");
 }
 
 // What compiles but will not show as written: each a warning at its place, in source order.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "compiler/source.h"
+#include "export/dump.h"
+#include "platform/cp437.h"
 #include "support/damaged_documents.h"
 #include "support/temp_directory.h"
 
@@ -169,9 +171,9 @@ TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
   std::vector<std::string> warnings;
   std::string bytes = rebuilt(doc, warnings);
   const std::vector<std::string> expected = {
-      "header: reserved field dropped", "header: bytes after the title's NUL dropped",
-      "record 0: text cut at its NUL byte", "record 1: reserved field dropped",
-      "record 2: bytes after the title's NUL dropped"};
+      "header: character table key 1 names no table; dropped",
+      "header: bytes after the title's NUL dropped", "record 0: text cut at its NUL byte",
+      "record 1: reserved field dropped", "record 2: bytes after the title's NUL dropped"};
   EXPECT_EQ(warnings, expected);
 }
 
@@ -187,6 +189,32 @@ TEST(RoundTrip, DamagedDocumentsExtractedWithoutLossRebuild) {
     Diagnostics ignored;
     EXPECT_EQ(layOutDocument(compileSource(source, "", ignored)), layOutDocument(d)) << source;
   }
+}
+
+// A table made elsewhere may give a byte any code point: one that is no character of a cell
+// stays an escape, and nothing of it reaches a terminal through extract or dump.
+TEST(RoundTrip, ForeignTablesAreReadSafely) {
+  CharacterTable table;
+  for (int b = 0; b < kByteValues; ++b) {
+    table.codePoint[b] = cp437ToUnicode(static_cast<uint8_t>(b));
+    table.otherCase[b] = table.nearest[b] = static_cast<uint8_t>(b);
+  }
+  table.codePoint[0x80] = 0x1B;
+  table.codePoint[0x81] = 0x416;  // Ж
+  CompiledDocument doc;
+  doc.header.characterTableKey = 9;
+  doc.records = {foreignRecord(0, 0, "T\x80\x81"), foreignRecord(9, 9, "")};
+  doc.texts = {"\x80\x81\n", encodeCharacterTable(table)};
+  Diagnostics warnings;
+  std::string source = extractSource(doc, "", warnings);
+  EXPECT_NE(source.find("@topic T\\x80\u0416"), std::string::npos) << source;
+  EXPECT_NE(source.find("\n\\x80\u0416\n"), std::string::npos) << source;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "the source does not rebuild every byte of the document");
+  std::string dump = dumpDocument(doc);
+  EXPECT_EQ(dump.find('\x1B'), std::string::npos);
+  EXPECT_NE(dump.find(" 0x80  U+001B  -     0x80"), std::string::npos) << dump;
+  EXPECT_NE(dump.find(" 0x81  U+0416  \u0416     0x81"), std::string::npos) << dump;
 }
 
 TEST(FlagNames, EachFlagByItsOptionAndOthersAsANumber) {

@@ -119,6 +119,10 @@ TEST(CountEntries, CountsTheDirectivesThatBeginAnEntry) {
   }
 }
 
+// What the guide compiles to: its character table's key (0: classic) and the hash of its bytes.
+constexpr int16_t kGuideTableKey = 2003;
+constexpr uint64_t kGuideHash = 0x3ADF7AD194A8113B;
+
 std::string guideSource() {
   std::ifstream in(SELFDOC_SOURCE_DIR "/examples/guide.sdoc", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -133,31 +137,49 @@ std::string streamed(const std::string& path, size_t block, const std::string& o
   OutputFile output(out, 0644);
   DocumentWriter writer(&output, stub, count);
   CompiledDocument document = compileLines(lines, "guide.sdoc", warnings, {},
-                                           [&](std::string_view text) { writer.addText(text); });
-  EXPECT_EQ(document.records.size(), static_cast<size_t>(count));
+                                           {[&](std::string_view text) { writer.addText(text); },
+                                            [&](int records) { writer.restart(records); }});
+  EXPECT_EQ(document.records.size(),
+            static_cast<size_t>(count) + (document.header.characterTableKey ? 1 : 0));
   writer.finish(document.header, document.records);
   output.commit();
   return readWholeFile(out);
 }
 
+// Also for a source whose characters need the document's own table, found after more than a
+// block of texts went out: they are written again.
 TEST_F(StreamTest, AStreamedBuildWritesTheBytesOfTheDocumentInMemory) {
-  std::string source = guideSource();
-  ASSERT_FALSE(source.empty());
+  std::string guide = guideSource();
+  ASSERT_FALSE(guide.empty());
   // Lines long enough to warn about, in entries written after the first block of texts.
   for (int i = 0; i < 40; ++i)
-    source += "@topic Wide " + std::to_string(i) + "\n" + std::string(40000, 'w') + "\n" +
-              std::string(100, 'x') + "\\\n" + std::string(10, 'y') + "\n";
-  Diagnostics inMemory;
-  std::string wanted = layOutDocument(compileSource(source, "guide.sdoc", inMemory));
-  ASSERT_GT(wanted.size(), SourceLines::kBlockSize);
-  std::string path = file(source);
-  for (size_t block : {size_t{7}, SourceLines::kBlockSize}) {
-    Diagnostics warnings;
-    EXPECT_EQ(streamed(path, block, dir + "/out", "STUB", warnings), "STUB" + wanted);
-    ASSERT_EQ(warnings.size(), inMemory.size());
-    for (size_t i = 0; i < warnings.size(); ++i)
-      EXPECT_EQ(formatDiagnostic(warnings[i]), formatDiagnostic(inMemory[i]));
+    guide += "@topic Wide " + std::to_string(i) + "\n" + std::string(40000, 'w') + "\n" +
+             std::string(100, 'x') + "\\\n" + std::string(10, 'y') + "\n";
+  for (const std::string& source : {guide, guide + "@topic \u00C1rbol\n\u2192 \u0416\n"}) {
+    Diagnostics inMemory;
+    std::string wanted = layOutDocument(compileSource(source, "guide.sdoc", inMemory));
+    ASSERT_GT(wanted.size(), SourceLines::kBlockSize);
+    std::string path = file(source);
+    for (size_t block : {size_t{7}, SourceLines::kBlockSize}) {
+      Diagnostics warnings;
+      EXPECT_EQ(streamed(path, block, dir + "/out", "STUB", warnings), "STUB" + wanted);
+      ASSERT_EQ(warnings.size(), inMemory.size());
+      for (size_t i = 0; i < warnings.size(); ++i)
+        EXPECT_EQ(formatDiagnostic(warnings[i]), formatDiagnostic(inMemory[i]));
+    }
   }
+}
+
+// The guide's document, byte for byte (FNV-1a of its bytes): a change to the compiler that
+// changes it shows here.
+TEST(Guide, ItsDocumentIsPinned) {
+  Diagnostics warnings;
+  CompiledDocument document = compileSource(guideSource(), "guide.sdoc", warnings);
+  EXPECT_TRUE(warnings.empty());
+  uint64_t hash = 0xCBF29CE484222325;
+  for (char b : layOutDocument(document)) hash = (hash ^ static_cast<uint8_t>(b)) * 0x100000001B3;
+  EXPECT_EQ(document.header.characterTableKey, kGuideTableKey);
+  EXPECT_EQ(hash, kGuideHash) << std::hex << hash;
 }
 
 TEST_F(StreamTest, FaultsFarIntoTheSourceHaveTheirPlace) {
@@ -169,7 +191,7 @@ TEST_F(StreamTest, FaultsFarIntoTheSourceHaveTheirPlace) {
     SourceLines lines = SourceLines::ofFile(path, block);
     Diagnostics warnings;
     try {
-      compileLines(lines, "s", warnings, {}, [](std::string_view) {});
+      compileLines(lines, "s", warnings, {}, {[](std::string_view) {}, [](int) {}});
       ADD_FAILURE() << "compiled";
     } catch (const ToolError& error) {
       EXPECT_EQ(formatDiagnostic(error.diagnostic()), "s:604:6: error: unknown escape \\q")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # This project's README.md built as a Markdown source: the document shows its title row, intro
 # and status line in a real terminal (tmux), opens a topic from the topics menu, and writes
-# itself as text into a pipe. --strict refuses the README's letters code page 437 lacks, at their
-# Markdown place.
+# itself as text into a pipe. Its letters and signs code page 437 lacks go into the document's
+# own table: no warning of a transliteration, and --strict builds it too.
 set -u
 source "$(dirname "$0")/lib.bash"
 bin=${SELFDOC_BIN:?}
@@ -11,15 +11,10 @@ src=${SELFDOC_SOURCE_DIR:?}
 cp "$src/README.md" "$work/README.md"
 cd "$work" || exit 1
 "$bin/selfdoc" build README.md -o readme 2>build.err || { cat build.err; echo "build failed"; exit 1; }
-grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: warning: .* written as ' build.err ||
-  fail "no transliteration warning at a README.md line and column"
-
-if "$bin/selfdoc" build --strict README.md -o strict 2>strict.err; then
-  fail "--strict built the README"
-else
-  grep -qE '^selfdoc: README\.md:[0-9]+:[0-9]+: error: ' strict.err ||
-    fail "--strict: $(cat strict.err)"
-fi
+! grep -E 'written as|left out' build.err || fail "the README's characters were transliterated"
+"$bin/selfdoc" build --strict README.md -o strict 2>strict.err || fail "--strict: $(cat strict.err)"
+cmp -s readme strict || fail "--strict built another document"
+"$bin/selfdoc" dump readme | grep -q '^characterTable ' || fail "the README has no own table"
 "$bin/selfdoc" build --from markdown README.md --width 60 -o narrow 2>/dev/null ||
   fail "--from markdown --width 60 did not build"
 

@@ -27,6 +27,7 @@ source lines '@topic A {lines=-1}\n'
 source twice '@topic A {width=5 width=6}\n'
 source accents '@topic \xc3\x81rbol\n\xe2\x80\x9cs\xc3\xad\xe2\x80\x9d \xe2\x80\x93 5 \xe2\x82\xac\n'
 source emoji '@topic T\n\xf0\x9f\x98\x80\n'
+source several '@topic T\n\xf0\x9f\x98\x80 \xe4\xb8\xad\n\xf0\x9f\x98\x80\n'
 source wide "@topic T\n$(printf '%075d' 0)\n"
 source narrow '@topic T {width=0}\nx\n'
 # An error after more than a block of texts has been written out.
@@ -40,7 +41,7 @@ source narrow '@topic T {width=0}\nx\n'
 } >late.sdoc
 "$selfdoc" build good.sdoc --doc-only -o good.doc || fail "cannot build the fixture"
 cp good.doc reserved.doc
-poke reserved.doc 120                              # the header's reserved field
+poke reserved.doc 120                              # the header's character table key
 poke reserved.doc 152                              # record 0's reserved field
 head -c 200 good.doc >cut.doc                      # inside record 0
 head -c $((132 + 2 * 76 + 3)) good.doc >short.doc  # 3 bytes into the first text
@@ -123,19 +124,21 @@ check 1 "selfdoc: range.sdoc:2:11: error: option framecolour must lie between 0 
 check 1 "selfdoc: lines.sdoc:2:11: error: option lines must lie between 0 and 65535" \
   build lines.sdoc -o x
 check 1 "selfdoc: twice.sdoc:2:19: error: option width given twice" build twice.sdoc -o x
-check 1 "selfdoc: accents.sdoc:2:8: error: 'Á' (U+00C1) has no code page 437 form; \
---transliterate writes it as A" build accents.sdoc -o x
-check 1 "selfdoc: emoji.sdoc:3:1: error: '😀' (U+1F600) has no code page 437 form" \
-  build emoji.sdoc -o x --transliterate
-check 0 "selfdoc: accents.sdoc:2:8: warning: 'Á' (U+00C1) written as A
-selfdoc: accents.sdoc:3:1: warning: '“' (U+201C) written as \"
-selfdoc: accents.sdoc:3:4: warning: '”' (U+201D) written as \"
-selfdoc: accents.sdoc:3:6: warning: '–' (U+2013) written as -
-selfdoc: accents.sdoc:3:10: warning: '€' (U+20AC) written as EUR" \
-  build accents.sdoc --doc-only -o accents.doc --transliterate
+# Characters code page 437 lacks go into the document's own table, and come back out.
+check 0 "" build accents.sdoc --doc-only -o accents.doc
 "$selfdoc" extract accents.doc -o - >accents.back 2>&1
-printf '@document D\n\n@topic Arbol\n"s\xc3\xad" - 5 EUR\n' | cmp -s - accents.back ||
-  fail "the transliterated document holds $(cat accents.back)"
+printf '@document D\n\n@topic \xc3\x81rbol\n\xe2\x80\x9cs\xc3\xad\xe2\x80\x9d \xe2\x80\x93 5 \xe2\x82\xac\n' |
+  cmp -s - accents.back || fail "the document holds $(cat accents.back)"
+two="takes two cells, and a document's characters take one"
+check 1 "selfdoc: emoji.sdoc:3:1: error: '😀' (U+1F600) $two; --transliterate writes it as ?" \
+  build emoji.sdoc -o x
+check 0 "selfdoc: emoji.sdoc:3:1: warning: '😀' (U+1F600) $two; written as ?" \
+  build emoji.sdoc --doc-only -o emoji.doc --transliterate
+# Every character no document holds, in one run: each kind once, the last error last.
+check 1 "selfdoc: several.sdoc:3:1: error: '😀' (U+1F600) $two here and 1 more times; \
+--transliterate writes it as ?
+selfdoc: several.sdoc:3:3: error: '中' (U+4E2D) $two; --transliterate writes it as ?" \
+  build several.sdoc -o x
 check 0 "selfdoc: wide.sdoc:3: warning: a text line 75 columns wide; its entry window shows 74 and \
 scrolls sideways for the rest" build wide.sdoc -o x
 check 0 "selfdoc: narrow.sdoc:2:11: warning: width=0 leaves the text no room; the viewer opens its \
@@ -200,7 +203,7 @@ to=/dev/full check 1 "selfdoc: standard output: error: No space left on device" 
 check 0 "selfdoc: cut.doc: warning: the file ends inside record 0 of 2" dump cut.doc
 check 0 "selfdoc: short.doc: warning: the text of record 0 is cut short by 3 bytes
 selfdoc: short.doc: warning: the text of record 1 is cut short by 7 bytes" dump short.doc
-check 0 "selfdoc: reserved.doc: warning: header: reserved field dropped
+check 0 "selfdoc: reserved.doc: warning: header: character table key 1 names no table; dropped
 selfdoc: reserved.doc: warning: record 0: reserved field dropped" extract reserved.doc -o back.sdoc
 check 1 "selfdoc: short.doc: warning: the text of record 0 is cut short by 3 bytes
 selfdoc: short.doc: warning: the text of record 1 is cut short by 7 bytes

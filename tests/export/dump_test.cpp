@@ -43,7 +43,9 @@ TEST(Dump, DamagedDocumentsDump) {
   for (const CompiledDocument& d : readableDamagedDocuments()) {
     SCOPED_TRACE(n++);
     std::string table = dumpDocument(d);
-    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 8 + d.records.size());
+    // A header word that names a character table adds its line.
+    size_t tableLine = d.header.characterTableKey != 0 ? 1 : 0;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 8 + tableLine + d.records.size());
   }
 }
 

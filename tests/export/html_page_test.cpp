@@ -173,7 +173,7 @@ TEST(HtmlPage, EverythingReadsWithoutTheScript) {
   for (const char* text : {"\none\n", "\nin\n", "\nend\n"})
     EXPECT_NE(page.find(text), std::string::npos);
   EXPECT_NE(page.find("createElement('input')"), std::string::npos);
-  EXPECT_NE(page.find("normalize('NFD')"), std::string::npos);
+  EXPECT_NE(page.find("normalize('NFD').replace(/\\p{M}/gu, '').toLowerCase()"), std::string::npos);
   EXPECT_LT(page.find("</main>"), page.find("<script>"));
   EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
             std::string::npos);

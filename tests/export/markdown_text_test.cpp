@@ -26,12 +26,12 @@ TEST(MarkdownText, HeadingsPerMenuLevelAndTextsAsCodeBlocks) {
                      {"Deeper", {}, 0, true, {{"Leaf", "```\ncode\n```\n", 0, false, {}}}}}},
                    {"Empty", "", 0, false, {}}};
   EXPECT_EQ(markdownText(outline),
-            "# Café guide\n\n```text\nHi there.\n```\n\n"
-            "## First\n\n```text\none\ntwo\n```\n\n"
+            "# Café guide\n\n```selfdoc\nHi \\hthere\\h.\\n\n```\n\n"
+            "## First\n\n```selfdoc\none\n\\cBtwo\n```\n\n"
             "## More \\*stars\\*\n\n"
-            "### Inside\n\n```text\nx\n```\n\n"
+            "### Inside\n\n```selfdoc\nx\n```\n\n"
             "### Deeper\n\n"
-            "#### Leaf\n\n````text\n```\ncode\n```\n````\n\n"
+            "#### Leaf\n\n````selfdoc\n```\ncode\n```\n````\n\n"
             "## Empty\n");
 }
 
@@ -43,7 +43,8 @@ TEST(MarkdownText, TheDocumentsOwnCharacters) {
   outline.items = {{"\x80\x82", "\x80\n", 0, false, {}}};
   std::string text = markdownText(outline);
   useCp437Characters();
-  EXPECT_EQ(text, "# \u0416\n\n## \u0416\u00e9\n\n```text\n\u0416\n```\n");
+  // The text in the document's own characters, which a build gives the same table again.
+  EXPECT_EQ(text, "# \u0416\n\n## \u0416\u00e9\n\n```selfdoc\n\u0416\n```\n");
 }
 
 TEST(MarkdownText, NoTextOrTitleEndsItsBlockOrReadsAsMarkup) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "compiler/extract.h"
+#include "platform/cp437.h"
+
 namespace {
 
 // The source text of the first topic of the converted Markdown, up to the blank line that
@@ -45,6 +48,11 @@ TEST(Markdown, BlocksBecomeEntryText) {
       {"## T\n- a\n\n- b", "@topic T\n\u2219 a\n\n\u2219 b\n"},
       {"## T\n> quoted\n\nafter", "@topic T\n    quoted\n\nafter\n"},
       {"## T\n```\n  if (a) \\\n@x   {\n```", "@topic T\n    if (a) \\\\\n  @x   {\n"},
+      // A "selfdoc" block is the text in source form: no indent, no wrapping, escapes kept.
+      {"## T\n````selfdoc\n  \\hkey\\h \\cAred\\c@ " + repeated("w", 50) +
+           "\n@x\n@@y\n\n\\x41 \\\n```\n````",
+       "@topic T\n  \\hkey\\h \\cAred\\c@ " + repeated("w", 50) + "\n@@x\n@@y\n\n\\x41 \\\n```\n"},
+      {"## T\n```selfdoc x\n*a*\n```", "@topic T\n  *a*\n"},
       {"## T\n`a  b` and `\\n`", "@topic T\na  b and \\\\n\n"},
       {"## T\n@home and \\@x", "@topic T\n@@home and @x\n"},
       {"## T\nsee [the docs](docs/a.md) or <https://x.org>",
@@ -119,19 +127,45 @@ std::string reportOf(const std::string& markdown, bool strict = false) {
   return report;
 }
 
+// A Markdown source goes through the same path as any: its characters code page 437 lacks go
+// into the document's own table, its wide check mark is the narrow one, and a wrapped line
+// counts each of them as one column.
+TEST(Markdown, OwnCharactersGoIntoTheTable) {
+  Diagnostics warnings;
+  CompiledDocument document = compileMarkdown(
+      "# \u0417\u0430\u043C\u0435\u0442\u043A\u0438\n## \u0422\u0435\u043C\u0430\n"
+      "\u041F\u0440\u0438\u0432\u0435\u0442, \u201C\u043C\u0438\u0440\u201D \u2014 \u2705 "
+      "\u0436\u0436\u0436\u0436 \u0436\u0436\u0436\u0436\n",
+      "g.md", warnings, {.width = 20});
+  EXPECT_TRUE(warnings.empty());
+  CharacterTable table;
+  ASSERT_GE(findCharacterTable(document, table), 0);
+  std::string text;
+  for (char b : document.texts[0]) {
+    char bytes[4];
+    int length = encodeUtf8(table.codePoint[static_cast<uint8_t>(b)], bytes);
+    text.append(b == '\n' ? "\n" : std::string(bytes, static_cast<size_t>(length)));
+  }
+  EXPECT_EQ(text,
+            "\u041F\u0440\u0438\u0432\u0435\u0442, \u201C\u043C\u0438\u0440\u201D \u2014 "
+            "\u2713\n\u0436\u0436\u0436\u0436 \u0436\u0436\u0436\u0436\n");
+}
+
 TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
   struct Case {
     std::string markdown;
     std::string report;
   } cases[] = {
-      {"# D\n## T\n\nsay \u201Chi\u201D\n",
-       "g.md:4:5: warning: '\u201C' (U+201C) written as \"\n"
-       "g.md:4:8: warning: '\u201D' (U+201D) written as \"\n"},
-      {"# D\n## T\n- a\n  - b \u2014 c\n", "g.md:4:7: warning: '\u2014' (U+2014) written as -\n"},
-      {"# D\n## T\n\n| a |\n|---|\n| \u00E3 |\n",
-       "g.md:6:3: warning: '\u00E3' (U+00E3) written as a\n"},
-      {"# D\n## T\nok \u2192 no\n",
-       "g.md:3:4: error: '\u2192' (U+2192) has no code page 437 form\n"},
+      {"# D\n## T\n\nsay \U0001F600 hi\n",
+       "g.md:4:5: warning: '\U0001F600' (U+1F600) takes two cells, and a document's characters "
+       "take one; written as ?\n"},
+      {"# D\n## T\n- a\n  - b \u0301 c\n",
+       "g.md:4:7: warning: character U+0301 takes no cell of its own; left out\n"},
+      {"# D\n## T\n\n| a |\n|---|\n| \u4E2D |\n",
+       "g.md:6:3: warning: '\u4E2D' (U+4E2D) takes two cells, and a document's characters take "
+       "one; written as ?\n"},
+      // Characters code page 437 lacks go into the document's own table.
+      {"# D\n## T\nok \u2192 \u201Cno\u201D \u00C1\n", ""},
       {"# D\n## T\nx\x01y\n", "g.md:3:2: error: control character U+0001; write it as \\x01\n"},
       {"# D\n## T\n\n<video src=a></video>\n\n![](b.png) <video src=c></video>\n",
        "g.md:4:1: warning: HTML <video> left out (and 1 more)\ng.md:6:5: warning: an image without "
@@ -141,7 +175,7 @@ TEST(Markdown, DiagnosticsNameTheMarkdownPlace) {
       {"# D\n## T\n<!-- selfdoc: print bold -->\n", "g.md:3:21: error: unknown option \"bold\"\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOf(c.markdown), c.report) << c.markdown;
-  EXPECT_EQ(reportOf("# D\n## T\n\nsay \u201Chi\u201D\n", true).substr(0, 9), "g.md:4:5:");
+  EXPECT_EQ(reportOf("# D\n## T\n\nsay \U0001F600\n", true).substr(0, 16), "g.md:4:5: error:");
 }
 
 // Inputs that crashed the converter, made it read past its input, steered the source it writes
