@@ -166,11 +166,6 @@ class Converter : public HtmlVisitor {
 
   GeneratedSource run();
 
-  // The topics a link may name, from a first conversion of the same text.
-  void nameTopicsOf(const TopicHeadings& topics) { topics_ = &topics; }
-  // After run: the headings that became topics, for a second conversion.
-  TopicHeadings topicHeadings() const;
-
   // Markdown line and column (characters, from 1) of a byte offset. Places asked for in order
   // along a line are counted on from the last one, as a line may be very long.
   std::pair<int, int> placeOf(int offset) const {
@@ -275,7 +270,7 @@ class Converter : public HtmlVisitor {
   std::vector<Indent> indents_;
   std::vector<ListState> lists_;
   std::vector<std::optional<OpenLink>> links_;  // for each link open, the one it is if any
-  const TopicHeadings* topics_ = nullptr;
+  TopicHeadings topics_;   // the headings that become topics, read before the page is converted
   size_t flushes_ = 0;     // partial flushes of the paragraph, which take glyphs out of inline_
   int code_ = 0;           // code elements open
   int pre_ = 0;            // preformatted elements open
@@ -372,35 +367,12 @@ void Converter::pushVerbatim(std::string_view text, int origin) {
 // A link whose text is a topic's title (case and blanks aside) gets that title whole, on one
 // line, unless part of it has been written out already.
 void Converter::nameTopic(OpenLink& link) {
-  if (!topics_ || link.named || link.flushes != flushes_ || link.start > inline_.size()) return;
-  auto title = topics_->byText.find(foldedText(link.text));
-  if (title == topics_->byText.end()) return;
+  if (link.named || link.flushes != flushes_ || link.start > inline_.size()) return;
+  auto title = topics_.byText.find(foldedText(link.text));
+  if (title == topics_.byText.end()) return;
   int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
   inline_.resize(link.start);
   pushVerbatim(title->second, origin);
-}
-
-TopicHeadings Converter::topicHeadings() const {
-  TopicHeadings topics;
-  const std::vector<Section>& sections = document_.sections;
-  // The one level-1 heading at the top titles the document (see writeSource): no topic.
-  size_t first = 1;
-  if (sections.size() > 1 && sections[1].level == 1 &&
-      std::count_if(sections.begin(), sections.end(),
-                    [](const Section& s) { return s.level == 1; }) == 1)
-    first = 2;
-  for (size_t i = first; i < sections.size(); ++i) {
-    std::string title;
-    for (const Glyph& glyph : sections[i].title) {
-      if (glyph.kind == GlyphKind::Char)
-        title += glyph.bytes();
-      else if (glyph.kind == GlyphKind::Space && !title.empty() && title.back() != ' ')
-        title += ' ';
-    }
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    if (!title.empty()) topics.add(title);
-  }
-  return topics;
 }
 
 // Ends the paragraph (or the text of a tight list item) read so far; partial ends only its words
@@ -585,9 +557,9 @@ bool Converter::enterElement(Role role, const HtmlElement& element) {
       if (href && !href->value.empty()) {
         push({GlyphKind::Char, "[", last_, 1});
         OpenLink link{shownAddress(href->value), {}, false, inline_.size(), flushes_};
-        if (topics_) {
-          auto anchor = topics_->byAnchor.find(linkAnchor(link.href));
-          link.named = anchor != topics_->byAnchor.end();
+        {
+          auto anchor = topics_.byAnchor.find(linkAnchor(link.href));
+          link.named = anchor != topics_.byAnchor.end();
           // Verbatim: its spaces are no place to break the line, a mark stands on one.
           if (link.named) pushVerbatim(anchor->second, last_);
         }
@@ -949,6 +921,69 @@ void Converter::selfdocComment(const Piece& comment) {
   }
 }
 
+// The headings that become topics, read from the page before it is converted, so that a link may
+// name one further down: those outside lists, quotes, tables and preformatted text, but the one
+// level-1 heading at the top, which titles the document.
+class HeadingScan : public HtmlVisitor {
+ public:
+  TopicHeadings topics() {
+    size_t levelOne = 0;
+    for (const auto& [level, text] : headings_) levelOne += level == 1 ? 1 : 0;
+    TopicHeadings topics;
+    for (size_t i = 0; i < headings_.size(); ++i)
+      if (i > 0 || headings_[i].first != 1 || levelOne != 1) topics.add(headings_[i].second);
+    return topics;
+  }
+
+ private:
+  bool enter(const HtmlElement& element) override {
+    Role role = roleOf(element.name());
+    if (role == Role::Dropped || role == Role::Quiet) return false;
+    if (role == Role::Heading && containers_ == 0 && level_ == 0) {
+      level_ = element.name()[1] - '0';
+      text_.clear();
+    } else if (role == Role::Item || role == Role::Quote || role == Role::Table ||
+               role == Role::Pre) {
+      ++containers_;
+    }
+    return true;
+  }
+  void leave(const HtmlElement& element) override {
+    Role role = roleOf(element.name());
+    if (role == Role::Heading && level_ > 0 && element.name()[1] - '0' == level_) {
+      std::string title = foldedBlanks(text_);
+      if (!title.empty()) headings_.emplace_back(level_, title);
+      level_ = 0;
+    } else if (role == Role::Item || role == Role::Quote || role == Role::Table ||
+               role == Role::Pre) {
+      --containers_;
+    }
+  }
+  void text(std::string_view text, size_t, bool) override {
+    if (level_ > 0) text_ += text;
+  }
+  void comment(std::string_view, size_t) override {}
+
+  // Blanks run together and trimmed, as a title has them.
+  static std::string foldedBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      if (!blank)
+        out += c;
+      else if (!out.empty() && out.back() != ' ')
+        out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+  std::vector<std::pair<int, std::string>> headings_;
+  int level_ = 0;  // of the heading being read
+  int containers_ = 0;
+  std::string text_;
+};
+
 // A front matter text as the glyphs of a title.
 Glyphs glyphsOf(std::string_view text, int origin) {
   Glyphs glyphs;
@@ -985,7 +1020,11 @@ GeneratedSource Converter::run() {
     for (PageNote& note : page->notes) warn(note.origin, std::move(note.message));
     origins_ = &page->origins;
     last_ = static_cast<int>(front.end);
-    visitHtml(HtmlTree(page->html), *this);
+    HtmlTree tree(page->html);
+    HeadingScan headings;
+    visitHtml(tree, headings);
+    topics_ = headings.topics();
+    visitHtml(tree, *this);
     flushInline();
     origins_ = nullptr;
   }
@@ -1030,14 +1069,6 @@ Diagnostic remapped(Diagnostic diagnostic, int offset, const Converter& converte
   return diagnostic;
 }
 
-// The topics of markdown: a first conversion, whose warnings the second gives.
-TopicHeadings topicsOf(std::string_view markdown, std::string_view file, int width) {
-  Diagnostics ignored;
-  Converter first(markdown, file, ignored, width);
-  first.run();
-  return first.topicHeadings();
-}
-
 }  // namespace
 
 bool isMarkdownPath(std::string_view path) {
@@ -1052,17 +1083,12 @@ bool isMarkdownPath(std::string_view path) {
 
 GeneratedSource convertMarkdown(std::string_view markdown, std::string_view file,
                                 Diagnostics& warnings, int width) {
-  TopicHeadings topics = topicsOf(markdown, file, width);
-  Converter converter(markdown, file, warnings, width);
-  converter.nameTopicsOf(topics);
-  return converter.run();
+  return Converter(markdown, file, warnings, width).run();
 }
 
 CompiledDocument compileMarkdown(std::string_view markdown, std::string_view file,
                                  Diagnostics& warnings, const MarkdownOptions& options) {
-  TopicHeadings topics = topicsOf(markdown, file, options.width);
   Converter converter(markdown, file, warnings, options.width);
-  converter.nameTopicsOf(topics);
   GeneratedSource source = converter.run();
   std::vector<size_t> lineStarts{0};
   for (size_t i = 0; i < source.text.size(); ++i)
