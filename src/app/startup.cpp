@@ -132,7 +132,7 @@ void showIntroAndStatus() {
 }
 
 void runTopics() {
-  if (!leavingViewer) runTopMenu();
+  if (!leavingViewer) topicsMenu(0, nullptr);
 }
 
 void shutDown() {

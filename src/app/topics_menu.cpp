@@ -76,6 +76,18 @@ int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
   return widest;
 }
 
+// The top-level menu's title: the name the document gives it in its last record, else
+// kTopicsMenuTitle. The table has just read that record for the menu, so nothing more is read.
+const char* topMenuTitle(RecordTable& table, char (&named)[kEntryTitleSize + 2]) {
+  const uint8_t* last = entryCount > 0 ? tableRecordBytes(table, entryCount - 1) : nullptr;
+  constexpr size_t kRole = offsetof(EntryRecord, role);
+  if (!last || (last[kRole] | last[kRole + 1] << 8) != RecordRoleMenuName)
+    return kTopicsMenuTitle;
+  std::string_view name = storedTitle(last);
+  snprintf(named, sizeof named, " %.*s ", static_cast<int>(name.size()), name.data());
+  return named;
+}
+
 int32_t recordIndexOf(ItemNode* node, const ItemList& list) {
   return *itemAs<int32_t>(node, list);
 }
@@ -122,6 +134,8 @@ void topicsMenu(int16_t key, const char* title) {
   createList(&list, sizeof(int32_t), StoreCopy, 0);
   RecordTable table = openEntryTable();
   int widest = collectEntries(&list, table, key);
+  char named[kEntryTitleSize + 2];
+  if (!title) title = topMenuTitle(table, named);
   int titleLength = static_cast<int>(strlen(title));
   if (titleLength > widest) widest = titleLength + 2;
   if (list.count > 0) {
@@ -223,16 +237,4 @@ KeyCode handleSearchKey(KeyCode key) {
     return statusNoteUntilKey(note);
   }
   return showEntry(&record, searchText, true, lastMatchIndex);
-}
-
-void runTopMenu() {
-  char title[kEntryTitleSize + 2];
-  EntryRecord name;
-  if (readMenuNameRecord(name)) {
-    std::string_view stored = recordTitle(name);
-    snprintf(title, sizeof title, " %.*s ", static_cast<int>(stored.size()), stored.data());
-  } else {
-    snprintf(title, sizeof title, "%s", kTopicsMenuTitle);
-  }
-  topicsMenu(0, title);
 }

@@ -12,8 +12,6 @@
 
 // The title of the top-level menu, spaces included, when the document names it not.
 inline constexpr char kTopicsMenuTitle[] = " Temas ";
-// The top-level menu, under the name the document gives it.
-void runTopMenu();
 // Templates copied by every topics menu; start-up sets their colours on colour displays.
 extern WindowSpec topicsWindowSpec;
 extern MenuSpec topicsMenuSpec;
@@ -23,8 +21,9 @@ extern int16_t menuNesting;
 // otherwise nest without end.
 inline constexpr int kMaxSubmenuDepth = 64;
 
-// Runs the menu of the entries whose menuKey is key, titled title, until Esc. Shows nothing when
-// no entry has the key.
+// Runs the menu of the entries whose menuKey is key, titled title (null: the top-level menu's
+// title, the name the document gives it or kTopicsMenuTitle), until Esc. Shows nothing when no
+// entry has the key.
 void topicsMenu(int16_t key, const char* title);
 
 // The submenu an entry opens, over the screen as it is and shifted from its parent; nothing when
