@@ -5,7 +5,10 @@ text:
   DIR/source.sdoc  the source for `selfdoc build` (UTF-8)
   DIR/text.txt     the same entries as plain UTF-8 text, each title on a line before its text,
                    for less, grep and iconv
-  DIR/word         a word that only the last entry holds
+  DIR/word         a word that only the last entry holds, at the end of a line
+  DIR/search       what the viewer's F7 looks for: the word with an accent and the word that
+                   begins the next line, so that the search folds accents and matches a line
+                   end
 The first topic is 300 lines long (the scrolling figures open it); the others share the rest.
 """
 
@@ -13,6 +16,8 @@ import random
 import sys
 
 WORD = "Quetzalcoatlus"
+NEXT_WORD = "volador"
+SEARCH = "quetzalc\u00f3atlus volador"
 INTRO_MARK = "BENCH INTRO"
 FIRST_TITLE = "Tema 00001"
 LAST_TITLE = "Zz last entry"
@@ -51,7 +56,9 @@ def entries(rng, count, target_bytes):
             lines = [pool[rng.randrange(LINE_POOL)] for _ in range(rest)]
         title = LAST_TITLE if i == count - 1 else f"Tema {i + 1:05d}"
         if i == count - 1:
-            lines[len(lines) // 2] += " " + WORD
+            middle = len(lines) // 2
+            lines[middle] += " " + WORD
+            lines[middle + 1:middle + 1] = [NEXT_WORD]
         yield title, lines
 
 
@@ -68,6 +75,8 @@ def generate(directory, count, target_bytes):
             text.write(title + "\n" + body)
     with open(f"{directory}/word", "w") as out:
         out.write(WORD + "\n")
+    with open(f"{directory}/search", "w", encoding="utf-8") as out:
+        out.write(SEARCH + "\n")
 
 
 if __name__ == "__main__":

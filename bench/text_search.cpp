@@ -1,6 +1,7 @@
-// The text engine's hot paths over a 64 KB entry: findText ignoring case against a plain
-// case-folding scan of the same bytes, and loading a text with tabs. Prints the search ratio
-// and the load cost per byte after the benchmark table.
+// The text engine's hot paths over a 64 KB entry: findText through the search keys (case and
+// accents aside, a space matching a line end) against a plain folding scan of the same bytes, and
+// loading a text with tabs. Prints the search ratio and the load cost per byte after the benchmark
+// table.
 #include "text/text_search.h"
 
 #include <benchmark/benchmark.h>
@@ -9,13 +10,14 @@
 #include <map>
 #include <string>
 
-#include "input/keyboard.h"
+#include "text/search_keys.h"
 #include "text/text_view.h"
 
 namespace {
 
 constexpr std::size_t kEntryBytes = 64 * 1024;
-const char kPattern[] = "zebra caf\x82";  // stands once, at the very end
+// Stands once, at the very end, a line end between its words and its accent in capitals.
+const char kPattern[] = "zebra cafe";
 
 // Lines of words of about 60 characters, some accented, some indented by tabs.
 std::string entryText(bool tabs) {
@@ -35,13 +37,13 @@ std::string entryText(bool tabs) {
     text += '\n';
     ++line;
   }
-  text += "ZEBRA CAF\x90";
+  text += "ZEBRA\nCAF\x90";
   return text;
 }
 
 // Every start position tried with a byte-by-byte folded comparison: the yardstick.
 std::size_t plainFoldedScan(const std::string& text, const std::string& pattern) {
-  const auto& fold = upperTable();
+  const SearchKeys& fold = searchKeys;
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   std::size_t m = pattern.size();
@@ -56,7 +58,7 @@ std::size_t plainFoldedScan(const std::string& text, const std::string& pattern)
 void BM_PlainFoldedScan(benchmark::State& state) {
   std::string text = entryText(false);
   std::string pattern = kPattern;
-  for (char& c : pattern) c = static_cast<char>(upperTable()[static_cast<uint8_t>(c)]);
+  for (char& c : pattern) c = static_cast<char>(searchKeys[static_cast<uint8_t>(c)]);
   for (auto _ : state) benchmark::DoNotOptimize(plainFoldedScan(text, pattern));
   if (plainFoldedScan(text, pattern) == std::string::npos) state.SkipWithError("not found");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -1,10 +1,10 @@
 // Arbitrary files through selfdoc export --html. The page is read as a browser would tokenise it
 // and must hold nothing the document's text or titles made: only the elements and attributes
 // the page itself writes, with the values it gives them (classes of the palette, ids of a-z, 0-9
-// and "-" only, each once, links to those ids), the style and script as they always are, every
-// character reference one of the five the escaping writes, every element closed in order and
-// no span across a line feed. The page and the warnings about its colours are UTF-8, the
-// warnings without control characters.
+// and "-" only, each once, links to those ids or to the web and mail addresses of a text), the
+// style and script as they always are, every character reference one of the five the escaping
+// writes, every element closed in order and no span across a line feed. The page and the warnings
+// about its colours are UTF-8, the warnings without control characters.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -189,7 +189,20 @@ class PageCheck {
       links_.emplace_back(value.substr(1));
       return true;
     }
-    return false;
+    return element == "a" && name == "href" && isAddress(value);
+  }
+
+  // An address of a text: web or mail, of no blank, control or character that ends it.
+  static bool isAddress(std::string_view value) {
+    bool scheme = false;
+    for (std::string_view s : {"https://", "http://", "mailto:"})
+      scheme = scheme || (value.starts_with(s) && value.size() > s.size());
+    if (!scheme) return false;
+    for (char c : value) {
+      auto b = static_cast<unsigned char>(c);
+      if (b <= 0x20 || b == 0x7F || c == '<' || c == '>' || c == '"' || c == '`') return false;
+    }
+    return true;
   }
 
   std::string_view page_;

@@ -29,6 +29,7 @@ bool knownExtendedScan(uint8_t scan) {
   if (scan >= 0x91 && scan <= 0x93) return true;  // Ctrl-Down, Ins, Del
   if (scan == 0x97 || scan == 0x98 || scan == 0x99 || scan == 0x9B || scan == 0x9D) return true;
   if (scan >= 0x9F && scan <= 0xA3) return true;  // Alt editing keys
+  if (scan >= 0xF0 && scan <= 0xF2) return true;  // the mouse: wheel up, down, a click
   return false;
 }
 
@@ -47,6 +48,13 @@ void takeKeys(KeyDecoder& d) {
         !knownOwnCharacter(word)) {
       std::fprintf(stderr, "key word %04X is no key\n", word);
       std::abort();
+    }
+    if (word == KeyWordClick) {
+      if (d.clicks.empty()) {
+        std::fputs("a click without its cell\n", stderr);
+        std::abort();
+      }
+      d.clicks.pop_front();
     }
   }
 }
@@ -88,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     takeKeys(d);
   }
   timeOut(d);
+  if (!d.clicks.empty()) {
+    std::fputs("a cell without its click\n", stderr);
+    std::abort();
+  }
   // Whatever came before, a plain letter after the pause is that letter.
   feedKeyDecoder(d, 'q');
   if (d.keys.size() != 1 || (d.keys.front() & 0xFF) != 'q') {

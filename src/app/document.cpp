@@ -1,10 +1,12 @@
 #include "app/document.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "app/document_characters.h"
+#include "input/keyboard.h"
 
 std::FILE* documentFile = nullptr;
 uint32_t documentBase = 0;
@@ -16,6 +18,16 @@ int32_t characterTableIndex = -1;
 namespace {
 
 int64_t documentEnd = 0;  // the file's length when it was opened
+
+// The last name findEntryByTitle looked up and what it found: the entry window asks again at
+// every key while the cursor stands on a mark. Forgotten when a document opens or closes.
+struct TitleLookup {
+  char name[kEntryTitleSize] = {};
+  size_t length = 0;
+  int32_t found = -1;
+  bool valid = false;
+};
+TitleLookup lastLookup;
 
 constexpr int64_t kLeastAttachment = 16;
 
@@ -82,6 +94,7 @@ int openDocumentQuietly(const char* path) {
     return found;
   }
   documentFile = file;
+  lastLookup = {};
   documentBase = static_cast<uint32_t>(where.base);
   documentEnd = where.fileLength;
   documentHeader = header;
@@ -101,6 +114,7 @@ void closeDocument() {
   documentFile = nullptr;
   entryCount = 0;
   characterTableIndex = -1;
+  lastLookup = {};
 }
 
 int readEntryRecord(int index, EntryRecord& record) {
@@ -121,6 +135,62 @@ char* readEntryText(const EntryRecord& record) {
   size_t got = readSome(documentFile, start, text, record.textLength);
   text[got] = '\0';
   return text;
+}
+
+bool isEntryRecord(int32_t index, const EntryRecord& record) {
+  return record.role == 0 && index != characterTableIndex;
+}
+
+namespace {
+
+// Two titles alike but for case and display marks.
+bool sameTitle(std::string_view a, std::string_view b) {
+  const std::array<uint8_t, 256>& upper = upperTable();
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    MarkStep x = markStep(a, i);
+    MarkStep y = markStep(b, j);
+    if (x.kind != MarkKind::Character && x.kind != MarkKind::End) {
+      i += x.length;
+      continue;
+    }
+    if (y.kind != MarkKind::Character && y.kind != MarkKind::End) {
+      j += y.length;
+      continue;
+    }
+    if (x.kind == MarkKind::End || y.kind == MarkKind::End) return x.kind == y.kind;
+    if (upper[x.byte] != upper[y.byte]) return false;
+    i += x.length;
+    j += y.length;
+  }
+}
+
+}  // namespace
+
+int32_t findEntryByTitle(std::string_view name) {
+  if (name.empty() || name.size() >= kEntryTitleSize) return -1;
+  if (lastLookup.valid && std::string_view(lastLookup.name, lastLookup.length) == name)
+    return lastLookup.found;
+  RecordTable table = openEntryTable();
+  int32_t found = -1;
+  EntryRecord record;
+  for (int32_t i = 0; i < entryCount && found < 0; ++i) {
+    if (!readTableRecord(table, i, record)) break;
+    bool status = documentHeader.statusKey != 0 && record.menuKey == documentHeader.statusKey;
+    if (isEntryRecord(i, record) && !status && sameTitle(recordTitle(record), name)) found = i;
+  }
+  closeRecordTable(table);
+  std::memcpy(lastLookup.name, name.data(), name.size());
+  lastLookup.length = name.size();
+  lastLookup.found = found;
+  lastLookup.valid = true;
+  return found;
+}
+
+bool readMenuNameRecord(EntryRecord& record) {
+  return entryCount > 0 && readEntryRecord(entryCount - 1, record) &&
+         record.role == RecordRoleMenuName;
 }
 
 char* findEntryByKey(int16_t key, EntryRecord& record) {

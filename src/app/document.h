@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "doc/format.h"
 #include "doc/locate.h"
@@ -53,6 +54,17 @@ RecordTable openEntryTable();
 // text starts beyond the end of the file). A text cut short by the end of the file ends after
 // the bytes that were read. Free it with std::free.
 char* readEntryText(const EntryRecord& record);
+
+// Whether the record of that index is one of the document's entries: not the record of its
+// character table or of its menu's name.
+bool isEntryRecord(int32_t index, const EntryRecord& record);
+
+// The index of the first record in file order that a link named name opens: an entry (not the
+// status line) whose title is name, case and display marks aside; -1 for none.
+int32_t findEntryByTitle(std::string_view name);
+
+// The record that names the topics menu, when the document has one (it is the last).
+bool readMenuNameRecord(EntryRecord& record);
 
 // The first record in file order whose menuKey is key goes into record; returns its text as
 // readEntryText does, or null when no record has the key (record then holds the last record

@@ -1,7 +1,9 @@
 #include "app/document_characters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "input/keyboard.h"
 #include "platform/cp437.h"
@@ -50,7 +52,10 @@ void useCaseOf(const CharacterTable& table) {
 
 void useCharacterTable(const CharacterTable* table) {
   useCp437Characters();
-  if (!table) return setUpperCase(nullptr);
+  if (!table) {
+    searchKeys = classicSearchKeys();
+    return setUpperCase(nullptr);
+  }
   for (int b = 0; b < kByteValues; ++b) {
     auto byte = static_cast<uint8_t>(b);
     char32_t c = table->codePoint[b];
@@ -58,4 +63,26 @@ void useCharacterTable(const CharacterTable* table) {
       setOwnCharacter(byte, c, nearestOf(*table, byte));
   }
   useCaseOf(*table);
+  searchKeys = searchKeysOf(*table);
+}
+
+SearchKeys searchKeysOf(const CharacterTable& table) {
+  // A byte the table gives no key folds by its case alone, as a byte of code page 437 did; the
+  // line feed reads as the space, so a phrase is found across a line end.
+  const std::array<uint8_t, 256>& upper = upperTable();
+  auto keyOf = [&](int b) {
+    if (b == '\n') b = ' ';
+    std::string key(table.searchKey[b], table.searchKeyLength[b]);
+    return key.empty() ? std::string(1, '\0') + static_cast<char>(upper[b]) : key;
+  };
+  std::array<std::string, kByteValues> keyed;
+  for (int b = 0; b < kByteValues; ++b) keyed[b] = keyOf(b);
+  SearchKeys keys{};
+  // Byte 0 ends a text and matches no pattern character.
+  for (int b = 1; b < kByteValues; ++b) {
+    int first = 1;
+    while (keyed[first] != keyed[b]) ++first;
+    keys[b] = static_cast<uint8_t>(first);
+  }
+  return keys;
 }

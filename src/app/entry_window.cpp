@@ -1,5 +1,6 @@
 #include "app/entry_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,8 +8,13 @@
 #include <string_view>
 
 #include "app/document.h"
+#include "app/prompt_text.h"
 #include "app/save_entry.h"
+#include "app/search.h"
+#include "app/status_note.h"
+#include "doc/display_marks.h"
 #include "doc/entry_width.h"
+#include "platform/machine.h"
 #include "print/print_job.h"
 #include "screen/video.h"
 #include "screen/writing.h"
@@ -17,6 +23,7 @@
 #include "text/text_navigation.h"
 #include "text/text_search.h"
 #include "text/text_view.h"
+#include "ui/key_help.h"
 #include "ui/message_box.h"
 
 WindowSpec entryWindowSpec = {.column = 1,
@@ -27,6 +34,10 @@ WindowSpec entryWindowSpec = {.column = 1,
                               .textAttr = kGreyOnBlack,
                               .fillChar = ' ',
                               .style = FrameStyleSingle};
+
+bool leavingViewer = false;
+int linkDepth = 0;
+SubmenuOpener submenuOpener = nullptr;
 
 // The 001 bytes mark the hot letters.
 const MenuItem optionItems[5] = {
@@ -46,6 +57,19 @@ constexpr int kMaxBorderCells = 256;
 constexpr int kCounterFromRight = 18;  // the counter's column, counted from the window's width
 constexpr char kHintWithOptions[] = "\x18\x19 PgUp/Dn: \001<F10>\001 options";
 constexpr char kHintPlain[] = "\x18\x19 PgUp/Dn";
+constexpr char kFollowHint[] = " Enter follows ";
+constexpr char kWrappedNote[] = "search went on from the top";
+
+// Outside edit mode the keys every pager shares do what their twins of this window do.
+constexpr KeyTwin kPagerTwins[] = {
+    {' ', KeyPgDn},     {'f', KeyPgDn},
+    {'b', KeyPgUp},     {'j', KeyCtrlZ},
+    {'k', KeyCtrlW},    {'g', KeyCtrlPgUp},
+    {'G', KeyCtrlPgDn}, {'/', KeyF7},
+    {'n', KeyF8},       {'q', KeyEsc},
+    {'N', KeyShiftF8},  {'h', KeyF1},
+    {'?', KeyF1},       {KeyAltLeft, KeyBackspace},
+};
 
 // One open entry window.
 struct EntryWindow {
@@ -53,6 +77,8 @@ struct EntryWindow {
   EntryRecord record;  // a copy: nested windows reuse the shared record buffer
   char* searchText;
   bool options;
+  int32_t index = -1;     // the record's, -1 when not known
+  bool followed = false;  // opened by a link: Backspace and Alt+Left go back, F7 and F8 too
   bool editMode = false;
   bool matchShown = false;
   bool loadedEmpty = false;  // the text was empty: the loader staged its one line as changed
@@ -63,6 +89,9 @@ struct EntryWindow {
   // shorter counter does not leave the end of a longer one on it.
   uint8_t borderCells[2 * kMaxBorderCells] = {};
   int borderCount = 0;
+  // What the bottom border says until the next key ("Not found"), and the status line.
+  char note[96] = {};
+  StatusNote statusNote{};
 };
 
 // Result of one key: keep running, or close the window and return the key code.
@@ -143,9 +172,35 @@ void restoreBottomBorder(const EntryWindow& w) {
     putCell(currentWindow->left + i, bottomRow(w), w.borderCells[2 * i + 1], w.borderCells[2 * i]);
 }
 
+// The mark of a link around index at of line: a "[" at or before it, the "]" after that at or
+// after it, on the line; the name between them when it names an entry. Returns the entry's
+// index, or -1.
+int32_t linkAt(std::string_view line, int32_t at) {
+  if (at < 0 || line.empty()) return -1;
+  int32_t open = std::min<int32_t>(at, static_cast<int32_t>(line.size()) - 1);
+  while (open >= 0 && line[static_cast<size_t>(open)] != '[') {
+    if (line[static_cast<size_t>(open)] == ']' && open < at) return -1;
+    --open;
+  }
+  if (open < 0) return -1;
+  size_t close = line.find(']', static_cast<size_t>(open) + 1);
+  if (close == std::string_view::npos || static_cast<size_t>(at) > close) return -1;
+  std::string_view name = line.substr(static_cast<size_t>(open) + 1, close - open - 1);
+  if (name.size() > static_cast<size_t>(kMaxEntryTitleLength)) return -1;
+  return findEntryByTitle(name);
+}
+
+// The entry the link under the cursor names, -1 when the cursor is on none (or edits).
+int32_t linkAtCursor(const EntryWindow& w) {
+  if (w.editMode) return -1;
+  const TextView* view = w.view;
+  return linkAt({view->editBuffer, static_cast<size_t>(editLength(view))}, view->column);
+}
+
 // The counter stands at its column; one too long to end before the corner there (4-digit line
-// numbers) moves left instead of losing its last digits.
-void writeCounter(const EntryWindow& w) {
+// numbers) moves left instead of losing its last digits. Left of it the border says when Enter
+// follows a link; a note the search left covers both until the next key.
+void writeBottomBorder(const EntryWindow& w) {
   uint16_t column = cursorColumn();
   uint16_t row = cursorRow();
   char counter[48];
@@ -157,6 +212,11 @@ void writeCounter(const EntryWindow& w) {
   if (x < 1) x = 1;
   restoreBottomBorder(w);
   writeText(x, w.height - 1, normalAttr, fitCells(counter, w.width - 1 - x));
+  if (linkAtCursor(w) >= 0) {
+    int hint = std::max(1, x - static_cast<int>(strlen(kFollowHint)));
+    writeText(hint, w.height - 1, normalAttr, fitCells(kFollowHint, x - hint));
+  }
+  if (*w.note) writeText(1, w.height - 1, normalAttr, fitCells(w.note, w.width - 2));
   setCursorAt(column, row);
 }
 
@@ -194,11 +254,56 @@ bool mayClose(const EntryWindow& w) {
   return showMessage(&message, "Entry changed", MsgAskYesNo | MsgRed, 4) == 1;
 }
 
+void sayNotFound(EntryWindow& w, const char* word) {
+  warnBeep();
+  snprintf(w.note, sizeof w.note, " Not found: %s ", word);
+}
+
+void showHit(EntryWindow& w) {
+  redraw(w.view, RedrawAll);
+  w.matchShown = true;
+}
+
 KeyResult findNext(EntryWindow& w) {
   if (!w.searchText || !*w.searchText) return kKeepRunning;
   if (findText(w.view, FindIgnoreCase | FindMark, w.searchText) == 0) return closeWith(KeyF8);
-  redraw(w.view, RedrawAll);
-  w.matchShown = true;
+  showHit(w);
+  return kKeepRunning;
+}
+
+// N and Shift+F8: the occurrence before, in this entry only.
+void findPrevious(EntryWindow& w) {
+  if (!w.searchText || !*w.searchText) return;
+  if (findText(w.view, FindIgnoreCase | FindMark | FindBackward, w.searchText) > 0)
+    showHit(w);
+  else
+    sayNotFound(w, w.searchText);
+}
+
+// F7 where the reader is: a new text, searched from the cursor on, then in the entries after
+// this one and on from the first, and last in this entry before the cursor.
+KeyResult searchFromWindow(EntryWindow& w) {
+  if (!promptText(searchText, " Search for ", 0, 64, 0) || !*searchText) return kKeepRunning;
+  char typed[sizeof searchText];
+  snprintf(typed, sizeof typed, "%s", searchText);  // as typed: the search upper-cases it
+  w.searchText = searchText;
+  if (findText(w.view, FindIgnoreCase | FindMark, searchText) > 0) {
+    lastMatchIndex = w.index;
+    showHit(w);
+    return kKeepRunning;
+  }
+  EntryRecord found;
+  if (searchEntriesFrom(searchText, &found, w.index + 1, w.index)) return closeWith(KeyOpenMatch);
+  // Only when there is one before the cursor: a search from the top that finds nothing leaves
+  // the cursor at the top.
+  if (findText(w.view, FindIgnoreCase | FindBackward, searchText) > 0 &&
+      findText(w.view, FindFromTop | FindIgnoreCase | FindMark, searchText) > 0) {
+    lastMatchIndex = w.index;
+    showStatusNote(w.statusNote, kWrappedNote);
+    showHit(w);
+    return kKeepRunning;
+  }
+  sayNotFound(w, typed);
   return kKeepRunning;
 }
 
@@ -275,6 +380,8 @@ void toggleEdit(EntryWindow& w) {
   w.editMode = !w.editMode;
 }
 
+KeyResult searchKey(EntryWindow& w, KeyCode key);
+
 KeyResult optionsMenu(EntryWindow& w) {
   MenuItem items[5];
   int count = 0;
@@ -288,11 +395,9 @@ KeyResult optionsMenu(EntryWindow& w) {
   if (runOptionMenu(0, 0, optionMenuStyle, &header, items) == KeyEsc) return kKeepRunning;
   switch (header.resultValue) {
     case 0:
-      return closeEntry(w, KeyF7);
-    case 1: {
-      KeyResult result = findNext(w);
-      return result.close ? closeEntry(w, result.result) : result;
-    }
+      return searchKey(w, KeyF7);
+    case 1:
+      return searchKey(w, KeyF8);
     case 2:
       printFromEntryWindow(w.view);
       break;
@@ -395,21 +500,112 @@ bool moveKey(TextView* view, KeyCode key) {
   return false;
 }
 
+KeyResult handleKey(EntryWindow& w, KeyCode key);
+KeyCode showText(const EntryRecord* record, char* text, char* marked, bool options, int32_t index,
+                 bool followed);
+
+// Opens the entry a link names over the window (or its submenu), and comes back to the window
+// as it was. F7 and F8 there come back to act here.
+KeyResult followLink(EntryWindow& w, int32_t index) {
+  EntryRecord target;
+  if (linkDepth >= kMaxLinkDepth || !readEntryRecord(index, target)) {
+    warnBeep();
+    return kKeepRunning;
+  }
+  KeyCode result = 0;
+  ++linkDepth;
+  if (target.submenuKey != 0) {
+    if (submenuOpener) submenuOpener(target);
+  } else if (char* text = readEntryText(target)) {
+    result = showText(&target, text, nullptr, w.options, index, true);
+  }
+  --linkDepth;
+  if (leavingViewer) return closeEntry(w, 0);
+  if (result == KeyF7 || result == KeyF8) return handleKey(w, result);
+  return kKeepRunning;
+}
+
+// The link at a clicked cell of the text, -1 for none.
+int32_t linkAtClick(const EntryWindow& w) {
+  const TextView* view = w.view;
+  GridCell cell = machine().click;
+  int r = cell.row - (currentWindow->top + view->top - 1);
+  int c = cell.column - (currentWindow->left + view->left - 1);
+  if (r < 0 || r >= view->height || c < 0 || c >= view->width) return -1;
+  const TextLine* line = view->current;
+  for (int i = view->row; i > r && line; --i) line = line->prev;
+  for (int i = view->row; i < r && line; ++i) line = line->next;
+  if (!line) return -1;
+  std::string_view text(line->text, static_cast<size_t>(line->length));
+  int cells = 0;
+  for (size_t at = static_cast<size_t>(std::max<int32_t>(view->hScroll, 0)); at < text.size();) {
+    MarkStep step = markStep(text, at);
+    if (step.kind == MarkKind::End) break;
+    if (step.kind == MarkKind::Character && cells++ == c)
+      return linkAt(text, static_cast<int32_t>(at));
+    at += step.length;
+  }
+  return -1;
+}
+
+// F7 and F8 in the window; in one a link opened, they first go back.
+KeyResult searchKey(EntryWindow& w, KeyCode key) {
+  if (w.followed) return closeEntry(w, key);
+  if (key == KeyF7) {
+    if (!w.options) return closeEntry(w, KeyF7);
+    KeyResult result = searchFromWindow(w);
+    return result.close ? closeEntry(w, result.result) : result;
+  }
+  KeyResult result = findNext(w);
+  return result.close ? closeEntry(w, result.result) : result;
+}
+
+// The keys of a pager and of links, outside edit mode; false for the others.
+bool readerKey(EntryWindow& w, KeyCode key, KeyResult& result) {
+  result = kKeepRunning;
+  switch (key) {
+    case 'Q':
+      leavingViewer = true;
+      result = closeEntry(w, 0);
+      return true;
+    case KeyBackspace:
+      if (w.followed) result = closeEntry(w, 0);
+      return true;
+    case KeyShiftF8:
+      findPrevious(w);
+      return true;
+    case KeyEnter: {
+      int32_t link = linkAtCursor(w);
+      result = link >= 0 ? followLink(w, link) : closeEntry(w, 0);
+      return true;
+    }
+    case KeyClick:
+      if (int32_t link = linkAtClick(w); link >= 0) result = followLink(w, link);
+      return true;
+  }
+  return false;
+}
+
 KeyResult handleKey(EntryWindow& w, KeyCode key) {
+  if (!w.editMode) {
+    for (const KeyTwin& twin : kPagerTwins)
+      if (key == twin.key) key = twin.twin;
+  }
+  if (key == KeyWheelUp) key = KeyCtrlW;
+  if (key == KeyWheelDown) key = KeyCtrlZ;
+  KeyResult result;
+  if (!w.editMode && readerKey(w, key, result)) return result;
   switch (key) {
     case KeyEsc:
       return mayClose(w) ? closeEntry(w, 0) : kKeepRunning;
+    case KeyF1:
+      showKeyHelp(w.editMode ? KeyPlace::Edit : KeyPlace::Window);
+      return kKeepRunning;
     case KeyF7:
-      return closeEntry(w, KeyF7);
-    case KeyF8: {
-      KeyResult result = findNext(w);
-      return result.close ? closeEntry(w, result.result) : result;
-    }
+    case KeyF8:
+      return searchKey(w, key);
     case KeyF10:
       return w.options ? optionsMenu(w) : kKeepRunning;
-    case KeyEnter:
-      if (!w.editMode) return closeEntry(w, 0);
-      break;
   }
   if (moveKey(w.view, key)) return kKeepRunning;
   if (w.editMode) editKey(w, key);
@@ -449,32 +645,20 @@ bool openEntryWindow(EntryWindow& w) {
   writeTitle(w);
   writeHint(w);
   saveBottomBorder(w);
+  if (w.searchText && searchWrapped) showStatusNote(w.statusNote, kWrappedNote);
+  searchWrapped = false;
   redraw(view, RedrawCursor);
   return true;
 }
 
-// The steps every shown entry takes: a view made from the template over text, the window run
-// on it, then the view and text (the caller's heap copy) freed.
-KeyCode showText(const EntryRecord* record, char* text, char* searchText, bool options) {
-  KeyCode result = 0;
-  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
-    view->text = text;
-    result = runEntryWindow(view, record, searchText, options);
-    releaseText(view);
-    delete view;
-  }
-  free(text);
-  return result;
-}
-
-}  // namespace
-
-KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchText, bool options) {
-  EntryWindow w{view, *record, searchText, options};
+KeyCode runWindow(EntryWindow& w) {
   if (!openEntryWindow(w)) return 0;
+  TextView* view = w.view;
   for (;;) {
-    writeCounter(w);
+    writeBottomBorder(w);
     KeyCode key = readKey();
+    w.note[0] = '\0';
+    clearStatusNote(w.statusNote);
     if (w.matchShown) {
       w.matchShown = false;
       view->markLine = 0;
@@ -486,12 +670,37 @@ KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchTe
   }
 }
 
-KeyCode showEntry(const EntryRecord* record, char* searchText, bool options) {
+// The steps every shown entry takes: a view made from the template over text, the window run
+// on it, then the view and text (the caller's heap copy) freed.
+KeyCode showText(const EntryRecord* record, char* text, char* marked, bool options, int32_t index,
+                 bool followed) {
+  KeyCode result = 0;
+  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
+    view->text = text;
+    EntryWindow w{view, *record, marked, options, index, followed};
+    result = runWindow(w);
+    releaseText(view);
+    delete view;
+  }
+  free(text);
+  return result;
+}
+
+}  // namespace
+
+KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* marked, bool options,
+                       int32_t index) {
+  EntryWindow w{view, *record, marked, options, index};
+  return runWindow(w);
+}
+
+KeyCode showEntry(const EntryRecord* record, char* marked, bool options, int32_t index) {
   char* text = readEntryText(*record);
-  return text ? showText(record, text, searchText, options) : 0;
+  return text ? showText(record, text, marked, options, index, false) : 0;
 }
 
 void showEntryByKey(int16_t key) {
   if (key == 0) return;
-  if (char* text = findEntryByKey(key, entryBuffer)) showText(&entryBuffer, text, nullptr, false);
+  if (char* text = findEntryByKey(key, entryBuffer))
+    showText(&entryBuffer, text, nullptr, false, -1, false);
 }

@@ -5,20 +5,21 @@
 #include <string_view>
 
 #include "app/document.h"
-#include "app/entry_window.h"
-#include "app/prompt_text.h"
 #include "doc/locate.h"
+#include "text/search_keys.h"
 
 char searchText[65] = "";
 int32_t lastMatchIndex = 0;
+bool searchWrapped = false;
 OptionMenuSpec searchMenuSpec = {.count = 2, .flags = MenuRemember};
 
 namespace {
 
-// The upper-cased search text with its skip table: a Horspool search that folds each text byte
-// as it reads it, so an entry's text is searched in place and most bytes are never looked at.
+// The search text through the search keys with its skip table: a Horspool search that takes the
+// key of each text byte as it reads it, so an entry's text is searched in place and most bytes
+// are never looked at.
 struct FoldedPattern {
-  const uint8_t* fold = upperTable().data();
+  const uint8_t* fold = searchKeys.data();
   uint8_t bytes[sizeof searchText] = {};
   size_t length = 0;
   uint8_t skip[256] = {};
@@ -59,11 +60,17 @@ int entryMatches(const EntryRecord& record, const FoldedPattern& pattern) {
   return found;
 }
 
-// F10 in a topics menu: the two-item search menu; false when the reader left it.
-bool chooseSearch() {
-  MenuItem items[2] = {optionItems[0], optionItems[1]};
-  if (runOptionMenu(0, 0, optionMenuStyle, &searchMenuSpec, items) == KeyEsc) return false;
-  return searchMenuSpec.resultValue <= 1;
+// The first record in [from, to) that is an entry without a submenu and holds the pattern: its
+// index, -1 for none, -2 when a record or a text could not be read.
+int32_t findEntry(const FoldedPattern& pattern, RecordTable& table, int32_t from, int32_t to,
+                  EntryRecord* record) {
+  for (int32_t i = from < 0 ? 0 : from; i < to; ++i) {
+    if (!readTableRecord(table, i, *record)) return -2;
+    if (record->submenuKey != 0 || !isEntryRecord(i, *record)) continue;
+    int found = entryMatches(*record, pattern);
+    if (found != 0) return found > 0 ? i : -2;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -73,35 +80,21 @@ int searchEntries(const char* text, EntryRecord* record, int restart) {
   if (pattern.length == 0) return 0;
   if (restart) lastMatchIndex = -1;
   RecordTable table = openEntryTable();
-  int found = 0;
-  int32_t i = lastMatchIndex + 1;
-  for (; i < entryCount && !found; ++i) {
-    if (!readTableRecord(table, i, *record)) break;
-    if (record->submenuKey != 0 || i == characterTableIndex) continue;
-    found = entryMatches(*record, pattern);
-    if (found < 0) break;
-  }
+  int32_t found = findEntry(pattern, table, lastMatchIndex + 1, entryCount, record);
   closeRecordTable(table);
-  lastMatchIndex = found > 0 ? i - 1 : -1;
-  return found > 0 ? 1 : 0;
+  lastMatchIndex = found >= 0 ? found : -1;
+  return found >= 0 ? 1 : 0;
 }
 
-KeyCode handleSearchKey(KeyCode key) {
-  if (key == KeyF7) {
-    searchMenuSpec.resultValue = 0;
-  } else if (key == KeyF8) {
-    searchMenuSpec.resultValue = 1;
-  } else if (key != KeyF10 || !chooseSearch()) {
-    return 0;
-  }
-  bool fresh = searchMenuSpec.resultValue == 0;
-  if (fresh && !promptText(searchText, " Search for ", 0, 64, 0)) return 0;
-  EntryRecord record;
-  if (!searchEntries(searchText, &record, fresh)) {
-    // Nothing found shows nothing; the bell tells the reader the search ran. An empty text ran
-    // no search.
-    if (*searchText) warnBeep();
-    return 0;
-  }
-  return showEntry(&record, searchText, true);
+int searchEntriesFrom(const char* text, EntryRecord* record, int32_t from, int32_t stop) {
+  FoldedPattern pattern(text);
+  if (pattern.length == 0) return 0;
+  RecordTable table = openEntryTable();
+  int32_t found = findEntry(pattern, table, from, entryCount, record);
+  bool wrapped = found == -1;
+  if (wrapped) found = findEntry(pattern, table, 0, stop < from ? stop : from, record);
+  closeRecordTable(table);
+  searchWrapped = wrapped && found >= 0;
+  lastMatchIndex = found >= 0 ? found : -1;
+  return found >= 0 ? 1 : 0;
 }

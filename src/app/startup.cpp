@@ -20,6 +20,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
+#include "ui/key_help.h"
 #include "ui/option_menu.h"
 
 bool overlayMode = false;
@@ -86,6 +87,7 @@ uint16_t titleRowAttribute() {
 void applyColourSetUp() {
   optionMenuStyle = WinShadow | kYellowOnBlue;
   colourWindow(entryWindowSpec, kYellowOnBlue, kDefaultEntryTextAttribute);
+  colourWindow(keyHelpWindowSpec, kYellowOnBlue, kDefaultEntryTextAttribute);
   colourWindow(topicsWindowSpec, kYellowOnGrey, kBlueOnGrey);
   topicsMenuSpec.itemAttr = kBlueOnGrey;
   topicsMenuSpec.barAttr = kYellowOnBlue;
@@ -130,7 +132,7 @@ void showIntroAndStatus() {
 }
 
 void runTopics() {
-  topicsMenu(0, kTopicsMenuTitle);
+  if (!leavingViewer) topicsMenu(0, nullptr);
 }
 
 void shutDown() {
@@ -144,6 +146,9 @@ const char* const kNoKeyTerminalMessage =
 
 int showDocument(const char* switchArgument) {
   overlayMode = overlaySwitch(switchArgument);
+  leavingViewer = false;
+  linkDepth = 0;
+  submenuOpener = openSubmenu;  // the intro's links too
   if (!outputShowsScreen()) return writeDocumentText();
   if (!keysFromTerminal()) {
     closeDocument();

@@ -7,10 +7,13 @@
 
 #include "app/document.h"
 #include "app/entry_window.h"
+#include "app/prompt_text.h"
 #include "app/search.h"
+#include "app/status_note.h"
 #include "screen/video.h"
 #include "screen/writing.h"
 #include "text/text_view.h"
+#include "ui/key_help.h"
 
 WindowSpec topicsWindowSpec = {.column = 8,
                                .row = 5,
@@ -73,17 +76,65 @@ int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
   return widest;
 }
 
+// The top-level menu's title: the name the document gives it in its last record, else
+// kTopicsMenuTitle. The table has just read that record for the menu, so nothing more is read.
+const char* topMenuTitle(RecordTable& table, char (&named)[kEntryTitleSize + 2]) {
+  const uint8_t* last = entryCount > 0 ? tableRecordBytes(table, entryCount - 1) : nullptr;
+  constexpr size_t kRole = offsetof(EntryRecord, role);
+  if (!last || (last[kRole] | last[kRole + 1] << 8) != RecordRoleMenuName) return kTopicsMenuTitle;
+  std::string_view name = storedTitle(last);
+  snprintf(named, sizeof named, " %.*s ", static_cast<int>(name.size()), name.data());
+  return named;
+}
+
 int32_t recordIndexOf(ItemNode* node, const ItemList& list) {
   return *itemAs<int32_t>(node, list);
 }
 
+// The keys every pager shares, in a menu: each one is handed back as its twin, which the menu
+// then takes as typed.
+constexpr KeyTwin kMenuTwins[] = {{'j', KeyDown}, {'k', KeyUp}, {'g', KeyHome}, {'G', KeyEnd},
+                                  {'/', KeyF7},   {'n', KeyF8}, {'q', KeyEsc}};
+
+// F10 in a topics menu: the two-item search menu; false when the reader left it.
+bool chooseSearch() {
+  MenuItem items[2] = {optionItems[0], optionItems[1]};
+  if (runOptionMenu(0, 0, optionMenuStyle, &searchMenuSpec, items) == KeyEsc) return false;
+  return searchMenuSpec.resultValue <= 1;
+}
+
+// What a menu does after an entry it opened: the key that window returned, or the end.
+int afterEntry(KeyCode result) {
+  return leavingViewer ? MenuCancelKey : result;
+}
+
+// The entry the last search found, its text marked.
+KeyCode openMatch() {
+  EntryRecord record;
+  if (!readEntryRecord(lastMatchIndex, record)) return 0;
+  return showEntry(&record, searchText, true, lastMatchIndex);
+}
+
 }  // namespace
+
+void openSubmenu(const EntryRecord& entry) {
+  // A document whose submenus lead back to themselves could nest menus without end.
+  if (menuNesting >= 2 * kMaxSubmenuDepth) return;
+  char title[kEntryTitleSize] = {};
+  std::string_view stored = recordTitle(entry);
+  memcpy(title, stored.data(), stored.size());
+  menuNesting = static_cast<int16_t>(menuNesting + 2);
+  topicsMenu(entry.submenuKey, title);
+  menuNesting = static_cast<int16_t>(menuNesting - 2);
+}
 
 void topicsMenu(int16_t key, const char* title) {
   ItemList list;
   createList(&list, sizeof(int32_t), StoreCopy, 0);
   RecordTable table = openEntryTable();
   int widest = collectEntries(&list, table, key);
+  char named[kEntryTitleSize + 2];
+  if (!title) title = topMenuTitle(table, named);
   int titleLength = static_cast<int>(strlen(title));
   if (titleLength > widest) widest = titleLength + 2;
   if (list.count > 0) {
@@ -99,6 +150,7 @@ void topicsMenu(int16_t key, const char* title) {
     int mostRows = screenRows - kRowsBesideItems;
     menu.rows = static_cast<int16_t>(list.count < mostRows ? list.count : mostRows);
     layout.height = static_cast<uint8_t>(menu.rows + 2);
+    submenuOpener = openSubmenu;
     if (openWindow(&layout)) {
       drawTitle(title);
       runListMenu(&menu);
@@ -135,19 +187,53 @@ const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* 
 }
 
 int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
-  if (key == KeyF7 || key == KeyF8 || key == KeyF10) return handleSearchKey(key);
+  for (const KeyTwin& twin : kMenuTwins)
+    if (key == twin.key) return twin.twin;
+  switch (key) {
+    case 'Q':
+      leavingViewer = true;
+      return MenuCancelKey;
+    case KeyF1:
+    case 'h':
+    case '?':
+      showKeyHelp(KeyPlace::Menu);
+      return 0;
+    case KeyF7:
+    case KeyF8:
+    case KeyF10:
+    case KeyOpenMatch:
+      return afterEntry(handleSearchKey(key));
+  }
   auto* table = static_cast<RecordTable*>(layout->context);
   if (key != KeyEnter || !table) return 0;
   EntryRecord chosen;
-  if (!readTableRecord(*table, recordIndexOf(*current, *layout->list), chosen)) return 0;
-  if (chosen.submenuKey == 0) return showEntry(&chosen, nullptr, true);
-  // A document whose submenus lead back to themselves could nest menus without end.
-  if (menuNesting >= 2 * kMaxSubmenuDepth) return 0;
-  char title[kEntryTitleSize] = {};
-  std::string_view stored = recordTitle(chosen);
-  memcpy(title, stored.data(), stored.size());
-  menuNesting = static_cast<int16_t>(menuNesting + 2);
-  topicsMenu(chosen.submenuKey, title);
-  menuNesting = static_cast<int16_t>(menuNesting - 2);
-  return 0;
+  int32_t index = recordIndexOf(*current, *layout->list);
+  if (!readTableRecord(*table, index, chosen)) return 0;
+  if (chosen.submenuKey == 0) return afterEntry(showEntry(&chosen, nullptr, true, index));
+  openSubmenu(chosen);
+  return afterEntry(0);
+}
+
+KeyCode handleSearchKey(KeyCode key) {
+  if (key == KeyOpenMatch) return openMatch();
+  if (key == KeyF7) {
+    searchMenuSpec.resultValue = 0;
+  } else if (key == KeyF8) {
+    searchMenuSpec.resultValue = 1;
+  } else if (key != KeyF10 || !chooseSearch()) {
+    return 0;
+  }
+  bool fresh = searchMenuSpec.resultValue == 0;
+  if (fresh && !promptText(searchText, " Search for ", 0, 64, 0)) return 0;
+  EntryRecord record;
+  if (!searchEntries(searchText, &record, fresh)) {
+    // An empty text ran no search. Otherwise the bell, and the status line says so until the
+    // next key, which the menu then takes.
+    if (!*searchText) return 0;
+    warnBeep();
+    char note[96];
+    snprintf(note, sizeof note, " Not found: %s ", searchText);
+    return statusNoteUntilKey(note);
+  }
+  return showEntry(&record, searchText, true, lastMatchIndex);
 }

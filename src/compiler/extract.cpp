@@ -108,11 +108,34 @@ std::string directive(std::string_view name, const EntryRecord& r, std::string_v
   return line + entryOptions(r, text, keys) + "\n";
 }
 
-std::string headerLines(const DocumentHeader& h, bool keys, const CharacterTable* table) {
+// The record that names the menu (the last, by its role), -1 for none.
+int menuNameRecord(const CompiledDocument& d) {
+  if (d.records.empty() || d.records.back().role != RecordRoleMenuName) return -1;
+  return static_cast<int>(d.records.size()) - 1;
+}
+
+// An option's value in source form: a title's, with the bytes that part options escaped too.
+std::string optionValue(std::string_view bytes, const CharacterTable* table) {
+  std::string out;
+  for (char c : sourceLine(bytes, true, table)) {
+    if (c == ' ' || c == ',' || c == '{' || c == '}')
+      out += hexByte(static_cast<uint8_t>(c));
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string headerLines(const CompiledDocument& d, bool keys, const CharacterTable* table) {
+  const DocumentHeader& h = d.header;
   std::string out = "@document " + sourceLine(headerTitle(h), true, table);
+  std::string options;
   if (keys)
-    out += " {intro=" + std::to_string(h.introKey) + " status=" + std::to_string(h.statusKey) +
-           " edithelp=" + std::to_string(h.editHelpKey) + "}";
+    options = " intro=" + std::to_string(h.introKey) + " status=" + std::to_string(h.statusKey) +
+              " edithelp=" + std::to_string(h.editHelpKey);
+  if (int name = menuNameRecord(d); name >= 0)
+    options += " menu=" + optionValue(recordTitle(d.records[static_cast<size_t>(name)]), table);
+  if (!options.empty()) out += " {" + options.substr(1) + "}";
   out += "\n";
   if (h.screenAttribute) out += "@colour " + hexWord(h.screenAttribute, 2) + "\n";
   return out;
@@ -134,14 +157,15 @@ std::vector<int> specialRecords(const CompiledDocument& d) {
 }
 
 // The nested form: specials as their directives, entries of submenus between @menu and @end.
-// Empty when the records are not nested the way a source nests them. d holds the entries alone,
-// their bytes read through table.
+// Empty when the records are not nested the way a source nests them. d holds the entries alone
+// (and the record that names the menu, last), their bytes read through table.
 std::string nestedSource(const CompiledDocument& d, bool explicitKeys,
                          const CharacterTable* table) {
-  std::string out = headerLines(d.header, explicitKeys, table);
+  std::string out = headerLines(d, explicitKeys, table);
   std::vector<int> special = specialRecords(d);
   std::vector<int16_t> open;
-  for (size_t i = 0; i < d.records.size(); ++i) {
+  size_t entries = d.records.size() - (menuNameRecord(d) >= 0 ? 1 : 0);
+  for (size_t i = 0; i < entries; ++i) {
     const EntryRecord& r = d.records[i];
     const std::string& text = d.texts[i];
     out += "\n";
@@ -170,8 +194,9 @@ std::string nestedSource(const CompiledDocument& d, bool explicitKeys,
 
 // Every record an @topic with its keys spelled out.
 std::string flatSource(const CompiledDocument& d, const CharacterTable* table) {
-  std::string out = headerLines(d.header, true, table);
-  for (size_t i = 0; i < d.records.size(); ++i)
+  std::string out = headerLines(d, true, table);
+  size_t entries = d.records.size() - (menuNameRecord(d) >= 0 ? 1 : 0);
+  for (size_t i = 0; i < entries; ++i)
     out += "\n" + directive("@topic", d.records[i], d.texts[i], true, table) +
            sourceText(d.texts[i], table);
   return out;
@@ -184,9 +209,9 @@ bool bytesAfterTitle(const char* field, size_t size) {
   return after.find_first_not_of('\0') != std::string_view::npos;
 }
 
-// The document as a compiled source would hold it: reserved fields 0, a character table key that
-// names no table 0, titles zeroed after their NUL, texts up to a NUL (the table's record, at
-// tableRecord, aside). Each change is reported.
+// The document as a compiled source would hold it: reserved fields and roles 0 (but the menu
+// name's), a character table key that names no table 0, titles zeroed after their NUL, texts up
+// to a NUL (the table's record, at tableRecord, aside). Each change is reported.
 CompiledDocument normalised(const CompiledDocument& d, int tableRecord,
                             const std::function<void(std::string)>& warn) {
   CompiledDocument n = d;
@@ -198,13 +223,15 @@ CompiledDocument normalised(const CompiledDocument& d, int tableRecord,
   if (bytesAfterTitle(d.header.title, kDocumentTitleSize))
     warn("header: bytes after the title's NUL dropped");
   setTitle(n.header.title, kDocumentTitleSize, headerTitle(d.header));
+  int name = menuNameRecord(d);
   for (size_t i = 0; i < n.records.size(); ++i) {
     if (static_cast<int>(i) == tableRecord) continue;
     EntryRecord& r = n.records[i];
-    if (r.reserved) warn("record " + std::to_string(i) + ": reserved field dropped");
+    bool known = static_cast<int>(i) == name;
+    if (r.role && !known) warn("record " + std::to_string(i) + ": reserved field dropped");
     if (bytesAfterTitle(r.title, kEntryTitleSize))
       warn("record " + std::to_string(i) + ": bytes after the title's NUL dropped");
-    r.reserved = 0;
+    if (!known) r.role = 0;
     setTitle(r.title, kEntryTitleSize, recordTitle(d.records[i]));
     size_t nul = n.texts[i].find('\0');
     if (nul != std::string::npos) {

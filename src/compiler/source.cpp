@@ -96,6 +96,9 @@ struct Parser {
   int specialEntry[kSpecialKinds] = {-1, -1, -1, -1};
   int16_t tableKey = 0;
   bool haveColour = false;
+  std::string menuName;  // @document's menu=, in code page 437
+  bool haveMenuName = false;
+  int16_t menuNameKey = 0;
   int current = -1;  // the entry that takes text lines
   int pendingEmptyLines = 0;
 
@@ -123,6 +126,7 @@ struct Parser {
   bool entryOptions(SourceEntry& entry, const std::vector<Option>& list);
   bool entryOption(SourceEntry& entry, const Option& option);
   bool headerOption(const Option& option);
+  bool menuNameOption(const Option& option);
   bool colourDirective(const DirectiveParts& parts);
   bool finish();
   bool assignKeys();
@@ -409,7 +413,23 @@ std::string hexText(long value) {
   return hex;
 }
 
+// menu=NAME: the name the topics menu shows, written as a title is (a space as \x20, since
+// blanks part the options).
+bool Parser::menuNameOption(const Option& option) {
+  if (!option.hasValue || option.value.empty())
+    return fail(option.at, "option menu needs the menu's name (menu=NAME, a space written \\x20)");
+  size_t from = option.at + option.name.size() + 1;
+  if (!convert(from, from + option.value.size(), true, menuName, nullptr)) return false;
+  if (menuName.size() > static_cast<size_t>(kMaxEntryTitleLength))
+    return fail(from, "the menu's name is " + std::to_string(menuName.size()) +
+                          " characters long; it may have at most " +
+                          std::to_string(kMaxEntryTitleLength));
+  haveMenuName = true;
+  return true;
+}
+
 bool Parser::headerOption(const Option& option) {
+  if (option.name == "menu") return menuNameOption(option);
   for (int kind = 1; kind < kSpecialKinds; ++kind) {
     if (option.name != kSpecialNames[kind]) continue;
     long value = 0;
@@ -697,11 +717,23 @@ bool Parser::assignKeys() {
                         &out.header.editHelpKey};
     *field[kind] = static_cast<int16_t>(key);
   }
-  if (!table) return true;
-  int key = kFirstSpecialKey + kSpecialKinds - 1;
-  while (used.count(key) && key <= kMostKey) ++key;
-  if (key > kMostKey) return failAt(lineNumber, 0, "no key left for the character table");
-  tableKey = static_cast<int16_t>(key);
+  // The table's key first, so that a name for the menu leaves the table's record as it was.
+  auto freeKey = [&used]() {
+    int key = kFirstSpecialKey + kSpecialKinds - 1;
+    while (used.count(key) && key <= kMostKey) ++key;
+    used.insert(key);
+    return key;
+  };
+  if (table) {
+    int key = freeKey();
+    if (key > kMostKey) return failAt(lineNumber, 0, "no key left for the character table");
+    tableKey = static_cast<int16_t>(key);
+  }
+  if (haveMenuName) {
+    int key = freeKey();
+    if (key > kMostKey) return failAt(1, 0, "no key left for the menu's name");
+    menuNameKey = static_cast<int16_t>(key);
+  }
   return true;
 }
 
@@ -711,10 +743,26 @@ bool Parser::finish() {
   if (!finishEntry()) return false;
   if (!openMenus.empty()) return failAt(entries[openMenus.back()].line, 0, "@menu without @end");
   if (!haveDocument) return failAt(1, 0, "the source has no @document line");
+  // The character table's record and the menu name's count among the records too.
+  size_t records = entries.size() + (table ? 1 : 0) + (haveMenuName ? 1 : 0);
+  if (records > static_cast<size_t>(kMaxEntryCount))
+    return failAt(1, 0,
+                  "more than " + formatCount(kMaxEntryCount) +
+                      " records with those of the character table and the menu's name");
   if (!assignKeys()) return false;
-  out.records.reserve(entries.size() + 1);  // and the table's record
+  out.records.reserve(records);
   for (const SourceEntry& e : entries) out.records.push_back(e.record);
   if (table) addCharacterTable();
+  if (haveMenuName) {
+    // The last record, behind the entries and the table's, so that the viewer finds it at once.
+    EntryRecord name;
+    name.role = RecordRoleMenuName;
+    name.menuKey = menuNameKey;
+    name.width = static_cast<int16_t>(computeTextWidth(""));
+    setTitle(name.title, kEntryTitleSize, menuName);
+    out.records.push_back(name);
+    texts.add("");
+  }
   out.header.entryCount = static_cast<int16_t>(out.records.size());
   return true;
 }
@@ -733,11 +781,25 @@ void Parser::addCharacterTable() {
 
 }  // namespace
 
+// Whether a @document line names the menu: an option menu= among its braces.
+bool namesMenu(std::string_view line) {
+  size_t open = line.find('{');
+  if (open == std::string_view::npos) return false;
+  std::string_view options = line.substr(open + 1, line.find('}', open) - open - 1);
+  for (size_t at = options.find("menu="); at != std::string_view::npos;
+       at = options.find("menu=", at + 1))
+    if (at == 0 || isBlank(options[at - 1]) || options[at - 1] == ',') return true;
+  return false;
+}
+
 int countEntries(SourceLines& lines) {
   int count = 0;
   std::string_view line;
-  while (lines.next(line))
-    if (isDirectiveLine(line) && startsEntry(directiveName(line))) ++count;
+  while (lines.next(line)) {
+    if (!isDirectiveLine(line)) continue;
+    std::string_view name = directiveName(line);
+    if (startsEntry(name) || (name == "document" && namesMenu(line))) ++count;
+  }
   return count;
 }
 

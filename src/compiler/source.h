@@ -50,9 +50,10 @@ CompiledDocument compileLines(SourceLines& lines, std::string_view file, Diagnos
 CompiledDocument compileSource(std::string_view source, std::string_view file,
                                Diagnostics& warnings, const CompileOptions& options = {});
 
-// The entries the directive lines of the source begin: the records compileLines makes of it when
-// it compiles. Reading the source once before compiling it sizes the record table, so that the
-// texts can be written in place as they come.
+// The entries the directive lines of the source begin, and the record that names the menu when
+// @document has menu=: the records compileLines makes of it when it compiles. Reading the source
+// once before compiling it sizes the record table, so that the texts can be written in place as
+// they come.
 int countEntries(SourceLines& lines);
 
 // The document's bytes.

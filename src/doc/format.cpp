@@ -58,7 +58,7 @@ EntryRecord decodeRecord(std::span<const uint8_t, kRecordSize> bytes) {
   r.lineCount = getU16(b + 14);
   r.frameAttribute = getU16(b + 16);
   r.textAttribute = getU16(b + 18);
-  r.reserved = getU16(b + 20);
+  r.role = getU16(b + 20);
   copyField(r.title, b + 22, kEntryTitleSize);
   return r;
 }
@@ -86,7 +86,7 @@ void encodeRecord(const EntryRecord& r, std::span<uint8_t, kRecordSize> out) {
   putU16(b + 14, r.lineCount);
   putU16(b + 16, r.frameAttribute);
   putU16(b + 18, r.textAttribute);
-  putU16(b + 20, r.reserved);
+  putU16(b + 20, r.role);
   std::memcpy(b + 22, r.title, kEntryTitleSize);
 }
 

@@ -64,7 +64,7 @@ struct EntryRecord {
   uint16_t lineCount = 0;  // line feeds in the text
   uint16_t frameAttribute = 0;
   uint16_t textAttribute = 0;
-  uint16_t reserved = 0;
+  uint16_t role = 0;                 // 0 for an entry; RecordRoleMenuName (see below)
   char title[kEntryTitleSize] = {};  // NUL-terminated after reading
 };
 
@@ -84,6 +84,11 @@ inline constexpr uint16_t EntryFrameDouble = 0x10;
 inline constexpr uint16_t EntryFrameBlock = 0x20;
 inline constexpr uint16_t EntryFrameFlags = EntryFrameBlank | EntryFrameDouble | EntryFrameBlock;
 inline constexpr uint16_t EntryKnownFlags = EntryEdit | EntryPrint | EntrySave | EntryFrameFlags;
+
+// A record that is no entry, by its role word (which every document before had 0). The last
+// record of a document that names its topics menu has the role RecordRoleMenuName: its title is
+// the menu's name, its menuKey one no menu lists, its text empty. Without it the menu is " Temas ".
+inline constexpr uint16_t RecordRoleMenuName = 1;
 
 // frameAttribute: the frame colour in the low byte, window options in the high byte.
 inline constexpr uint16_t FrameColourBits = 0x00FF;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "export/styled_text.h"
+#include "export/text_links.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ constexpr std::string_view kStyle =
     "h1.title{margin:0 0 1em;padding:.2em .5em;text-align:center;font-size:1.4em}\n"
     "pre.text{padding:.5em 1ch;overflow-x:auto;tab-size:4;-moz-tab-size:4;line-height:1.25;"
     "font-family:ui-monospace,Consolas,monospace;font-size:1em}\n"
+    // A link in a text keeps the text's colours, which the page keeps readable; the line
+    // under it tells it apart.
+    "pre.text a,pre.text a:visited{color:inherit;text-decoration:underline}\n"
     "nav ul{padding-left:1.5em}\n"
     "#search{box-sizing:border-box;width:100%;padding:.3em;font:inherit;color:var(--text);"
     "background:var(--page);border:.1em solid var(--dim)}\n"
@@ -178,6 +182,7 @@ struct ShortContrast {
 struct Page {
   std::string out;
   std::vector<std::string> ids;  // of the items, in walk order
+  LinkTargets targets;           // their sections by title, for the marks that name them
   ShortContrast contrast;
 };
 
@@ -197,21 +202,55 @@ std::string differingClasses(uint8_t a, uint8_t start) {
   return classes;
 }
 
-// appendStyledHtml, telling contrast (when given) of every run's colours.
-void putStyled(std::string& out, std::string_view text, uint8_t start, ShortContrast* contrast,
-               std::string_view place) {
-  for (std::string_view line : textLines(text)) {
-    for (const StyledRun& run : styleLine(line, start)) {
-      if (contrast) contrast->check(run.attribute, run.text, place);
-      std::string classes = differingClasses(run.attribute, start);
-      if (classes.empty()) {
-        appendHtmlEscaped(out, run.text);
-        continue;
+// Part of a run, in a span when its attribute differs from the text's.
+void putPart(std::string& out, std::string_view text, uint8_t attribute, uint8_t start) {
+  std::string classes = differingClasses(attribute, start);
+  if (classes.empty()) return appendHtmlEscaped(out, text);
+  out += "<span class=\"" + classes + "\">";
+  appendHtmlEscaped(out, text);
+  out += "</span>";
+}
+
+// The runs of a line, the links among them made <a> elements around the parts they cover.
+void putLinkedRuns(std::string& out, const std::vector<StyledRun>& runs, uint8_t start,
+                   const std::vector<TextLink>& links) {
+  size_t at = 0;  // in the line's reading form
+  size_t next = 0;
+  for (const StyledRun& run : runs) {
+    std::string_view rest = run.text;
+    while (!rest.empty()) {
+      bool inLink = next < links.size() && links[next].from <= at;
+      if (next < links.size() && links[next].from == at) {
+        out += "<a href=\"";
+        appendHtmlEscaped(out, links[next].href);
+        out += "\">";
       }
-      out += "<span class=\"" + classes + "\">";
-      appendHtmlEscaped(out, run.text);
-      out += "</span>";
+      size_t end = at + rest.size();
+      if (next < links.size()) end = std::min(end, inLink ? links[next].to : links[next].from);
+      putPart(out, rest.substr(0, end - at), run.attribute, start);
+      rest.remove_prefix(end - at);
+      at = end;
+      if (inLink && at == links[next].to) {
+        out += "</a>";
+        ++next;
+      }
     }
+  }
+}
+
+// appendStyledHtml, telling contrast (when given) of every run's colours, the marks that name a
+// topic of targets and the addresses made links (when targets are given).
+void putStyled(std::string& out, std::string_view text, uint8_t start, ShortContrast* contrast,
+               std::string_view place, const LinkTargets* targets = nullptr) {
+  for (std::string_view line : textLines(text)) {
+    std::vector<StyledRun> runs = styleLine(line, start);
+    std::string reading;
+    for (const StyledRun& run : runs) {
+      if (contrast) contrast->check(run.attribute, run.text, place);
+      reading += run.text;
+    }
+    putLinkedRuns(out, runs, start,
+                  targets ? textLinks(reading, *targets) : std::vector<TextLink>{});
     out += '\n';
   }
 }
@@ -243,6 +282,8 @@ std::string sectionId(size_t number, std::string_view title) {
 void assignIds(Page& page, const std::vector<OutlineItem>& items) {
   for (const OutlineItem& item : items) {
     page.ids.push_back(sectionId(page.ids.size() + 1, item.title));
+    if (std::string name = linkName(readingLine(item.title)); !name.empty())
+      page.targets.emplace(name, page.ids.back());
     if (item.submenu) assignIds(page, item.items);
   }
 }
@@ -267,7 +308,7 @@ void putText(Page& page, std::string_view text, uint8_t textAttribute, std::stri
   uint8_t start = startAttribute(textAttribute);
   // The line feed after <pre> is dropped by every parser, so a first empty line survives.
   page.out += "<pre class=\"text " + colourClasses(start) + "\">\n";
-  putStyled(page.out, text, start, &page.contrast, place);
+  putStyled(page.out, text, start, &page.contrast, place, &page.targets);
   page.out += "</pre>\n";
 }
 

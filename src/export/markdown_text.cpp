@@ -81,6 +81,17 @@ void putUnsaid(std::string& out, const Outline& outline) {
   out += " -->\n";
 }
 
+// The menu's name in front matter, a YAML string in double quotes.
+void putFrontMatter(std::string& out, const Outline& outline) {
+  if (outline.menuName.empty()) return;
+  out += "---\nmenu: \"";
+  for (char c : readingLine(outline.menuName)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += "\"\n---\n";
+}
+
 void putItems(std::string& out, const std::vector<OutlineItem>& items, int level) {
   for (const OutlineItem& item : items) {
     putHeading(out, level, item.title);
@@ -122,6 +133,7 @@ std::string fencedBlock(std::string_view utf8, std::string_view info) {
 
 std::string markdownText(const Outline& outline) {
   std::string out;
+  putFrontMatter(out, outline);
   putHeading(out, 1, outline.title);
   putOptions(out, outline.introOptions);
   putStatus(out, outline);

@@ -30,6 +30,7 @@ struct Outline {
   std::string status;  // the status line's text
   std::string statusOptions;
   bool hasEditHelp = false;
+  std::string menuName;  // the name the document gives its topics menu; empty: none
   std::vector<OutlineItem> items;
 };
 

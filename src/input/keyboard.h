@@ -49,6 +49,12 @@ inline constexpr KeyCode KeyCtrlEnd = keyCodeOf(KeyWordCtrlEnd);
 inline constexpr KeyCode KeyCtrlPgDn = keyCodeOf(KeyWordCtrlPgDn);
 inline constexpr KeyCode KeyCtrlHome = keyCodeOf(KeyWordCtrlHome);
 inline constexpr KeyCode KeyCtrlPgUp = keyCodeOf(KeyWordCtrlPgUp);
+inline constexpr KeyCode KeyShiftF8 = keyCodeOf(KeyWordShiftF8);
+inline constexpr KeyCode KeyAltLeft = keyCodeOf(KeyWordAltLeft);
+// The mouse: a wheel word for each row a notch moves; a click, its cell in machine().click.
+inline constexpr KeyCode KeyWheelUp = keyCodeOf(KeyWordWheelUp);
+inline constexpr KeyCode KeyWheelDown = keyCodeOf(KeyWordWheelDown);
+inline constexpr KeyCode KeyClick = keyCodeOf(KeyWordClick);
 
 // The letters that answer yes/no questions, compared after upperChar.
 inline constexpr uint16_t yesKey = 0x59;

@@ -11,6 +11,7 @@
 
 #include "compiler/charset.h"
 #include "doc/format.h"
+#include "markdown/anchors.h"
 #include "markdown/front_matter.h"
 #include "markdown/html_tree.h"
 #include "markdown/page.h"
@@ -113,10 +114,13 @@ struct ListState {
 };
 
 // A link being read: its destination as shown, and its text, to leave out a destination that
-// only says the text again.
+// only says the text again. One that names a topic has its title between its brackets.
 struct OpenLink {
   std::string href;
   std::string text;
+  bool named = false;  // by its anchor: its own text is left out
+  size_t start = 0;    // the first glyph after its "["
+  size_t flushes = 0;  // the paragraph's words written out before it, when it began
 };
 
 struct TableState {
@@ -216,6 +220,7 @@ class Converter : public HtmlVisitor {
 
   void push(const Glyph& glyph);
   void pushVerbatim(std::string_view text, int origin);
+  void nameTopic(OpenLink& link);
   void addMark() { inline_.push_back({GlyphKind::Mark, kHighlight, last_, 0}); }
   bool flushInline(bool partial = false);
   void codeText(std::string_view text, size_t at, bool contiguous);
@@ -265,8 +270,10 @@ class Converter : public HtmlVisitor {
   std::vector<Indent> indents_;
   std::vector<ListState> lists_;
   std::vector<std::optional<OpenLink>> links_;  // for each link open, the one it is if any
-  int code_ = 0;                                // code elements open
-  int pre_ = 0;                                 // preformatted elements open
+  TopicHeadings topics_;   // the headings that become topics, read before the page is converted
+  size_t flushes_ = 0;     // partial flushes of the paragraph, which take glyphs out of inline_
+  int code_ = 0;           // code elements open
+  int pre_ = 0;            // preformatted elements open
   bool verbatim_ = false;  // in a "selfdoc" fenced block: its lines are source text as written
   Piece codeLine_;
   int codeColumns_ = 0;
@@ -357,6 +364,17 @@ void Converter::pushVerbatim(std::string_view text, int origin) {
   }
 }
 
+// A link whose text is a topic's title (case and blanks aside) gets that title whole, on one
+// line, unless part of it has been written out already.
+void Converter::nameTopic(OpenLink& link) {
+  if (link.named || link.flushes != flushes_ || link.start > inline_.size()) return;
+  auto title = topics_.byText.find(foldedText(link.text));
+  if (title == topics_.byText.end()) return;
+  int origin = link.start > 0 ? inline_[link.start - 1].origin : last_;
+  inline_.resize(link.start);
+  pushVerbatim(title->second, origin);
+}
+
 // Ends the paragraph (or the text of a tight list item) read so far; partial ends only its words
 // up to the last blank, the rest still being read. Returns whether it wrote a line.
 bool Converter::flushInline(bool partial) {
@@ -395,6 +413,7 @@ bool Converter::flushInline(bool partial) {
     section().body.push_back(std::move(line));
   if (partial) {
     inline_.erase(inline_.begin(), taken);
+    ++flushes_;
   } else {
     inline_.clear();
     paragraph_.reset();
@@ -406,7 +425,10 @@ bool Converter::flushInline(bool partial) {
 void Converter::text(std::string_view text, size_t at, bool contiguous) {
   if (!tables_.empty() && !tables_.back().inCell && captions_ == 0) return;
   if (pre_ > 0 && !inCell()) return codeText(text, at, contiguous);
-  if (!links_.empty() && links_.back()) links_.back()->text += text;
+  if (!links_.empty() && links_.back()) {
+    if (links_.back()->named) return;
+    links_.back()->text += text;
+  }
   for (size_t i = 0; i < text.size();) {
     int length = 1;
     int32_t c = decodeUtf8(text, i, length);
@@ -533,8 +555,15 @@ bool Converter::enterElement(Role role, const HtmlElement& element) {
     case Role::Link: {
       std::optional<HtmlAttribute> href = element.attribute("href");
       if (href && !href->value.empty()) {
-        links_.push_back(OpenLink{shownAddress(href->value), {}});
         push({GlyphKind::Char, "[", last_, 1});
+        OpenLink link{shownAddress(href->value), {}, false, inline_.size(), flushes_};
+        {
+          auto anchor = topics_.byAnchor.find(linkAnchor(link.href));
+          link.named = anchor != topics_.byAnchor.end();
+          // Verbatim: its spaces are no place to break the line, a mark stands on one.
+          if (link.named) pushVerbatim(anchor->second, last_);
+        }
+        links_.push_back(std::move(link));
       } else {
         links_.emplace_back();
       }
@@ -637,6 +666,7 @@ void Converter::leaveElement(Role role, const HtmlElement& element) {
       std::optional<OpenLink> link = std::move(links_.back());
       links_.pop_back();
       if (!link) break;
+      nameTopic(*link);
       push({GlyphKind::Char, "]", last_, 1});
       // The address follows unless the text says it already or it points into the page.
       const std::string& href = link->href;
@@ -891,6 +921,83 @@ void Converter::selfdocComment(const Piece& comment) {
   }
 }
 
+// The headings that become topics, read from the page before it is converted, so that a link may
+// name one further down: those outside lists, quotes, tables and preformatted text, but the one
+// level-1 heading at the top, which titles the document.
+class HeadingScan : public HtmlVisitor {
+ public:
+  TopicHeadings topics() {
+    size_t levelOne = 0;
+    for (const auto& [level, text] : headings_) levelOne += level == 1 ? 1 : 0;
+    TopicHeadings topics;
+    for (size_t i = 0; i < headings_.size(); ++i)
+      if (i > 0 || headings_[i].first != 1 || levelOne != 1) topics.add(headings_[i].second);
+    return topics;
+  }
+
+ private:
+  bool enter(const HtmlElement& element) override {
+    Role role = roleOf(element.name());
+    if (role == Role::Dropped || role == Role::Quiet) return false;
+    if (role == Role::Heading && containers_ == 0 && level_ == 0) {
+      level_ = element.name()[1] - '0';
+      text_.clear();
+    } else if (role == Role::Item || role == Role::Quote || role == Role::Table ||
+               role == Role::Pre) {
+      ++containers_;
+    }
+    return true;
+  }
+  void leave(const HtmlElement& element) override {
+    Role role = roleOf(element.name());
+    if (role == Role::Heading && level_ > 0 && element.name()[1] - '0' == level_) {
+      std::string title = foldedBlanks(text_);
+      if (!title.empty()) headings_.emplace_back(level_, title);
+      level_ = 0;
+    } else if (role == Role::Item || role == Role::Quote || role == Role::Table ||
+               role == Role::Pre) {
+      --containers_;
+    }
+  }
+  void text(std::string_view text, size_t, bool) override {
+    if (level_ > 0) text_ += text;
+  }
+  void comment(std::string_view, size_t) override {}
+
+  // Blanks run together and trimmed, as a title has them.
+  static std::string foldedBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      if (!blank)
+        out += c;
+      else if (!out.empty() && out.back() != ' ')
+        out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+  std::vector<std::pair<int, std::string>> headings_;
+  int level_ = 0;  // of the heading being read
+  int containers_ = 0;
+  std::string text_;
+};
+
+// A front matter text as the glyphs of a title.
+Glyphs glyphsOf(std::string_view text, int origin) {
+  Glyphs glyphs;
+  for (size_t at = 0; at < text.size();) {
+    int length = 1;
+    int32_t c = decodeUtf8(text, at, length);
+    glyphs.push_back({isBlank(c) ? GlyphKind::Space : GlyphKind::Char,
+                      text.substr(at, static_cast<size_t>(length)), origin,
+                      c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
+    at += static_cast<size_t>(length);
+  }
+  return glyphs;
+}
+
 GeneratedSource Converter::run() {
   if (md_.size() > kMaxMarkdownSize)
     throw ToolError(file_,
@@ -899,18 +1006,12 @@ GeneratedSource Converter::run() {
   for (FrontMatter::Problem& problem : front.problems)
     warn(problem.origin, std::move(problem.message));
   if (front.title) {
-    Glyphs title;
-    std::string_view text = *front.title;
-    for (size_t at = 0; at < text.size();) {
-      int length = 1;
-      int32_t c = decodeUtf8(text, at, length);
-      title.push_back({isBlank(c) ? GlyphKind::Space : GlyphKind::Char,
-                       text.substr(at, static_cast<size_t>(length)), front.titleOrigin,
-                       c < 0 ? 1 : columnsOf(static_cast<char32_t>(c))});
-      at += static_cast<size_t>(length);
-    }
-    document_.title = std::move(title);
+    document_.title = glyphsOf(*front.title, front.titleOrigin);
     document_.titleOrigin = front.titleOrigin;
+  }
+  if (front.menu) {
+    document_.menu = glyphsOf(*front.menu, front.menuOrigin);
+    document_.menuOrigin = front.menuOrigin;
   }
   document_.sections.emplace_back().origin = static_cast<int>(front.end);
   {
@@ -919,7 +1020,11 @@ GeneratedSource Converter::run() {
     for (PageNote& note : page->notes) warn(note.origin, std::move(note.message));
     origins_ = &page->origins;
     last_ = static_cast<int>(front.end);
-    visitHtml(HtmlTree(page->html), *this);
+    HtmlTree tree(page->html);
+    HeadingScan headings;
+    visitHtml(tree, headings);
+    topics_ = headings.topics();
+    visitHtml(tree, *this);
     flushInline();
     origins_ = nullptr;
   }

@@ -137,6 +137,7 @@ FrontMatter readFrontMatter(std::string_view markdown, size_t from) {
       front.titleOrigin = originOf(value->start_mark);
     } else {
       front.menu = std::move(text);
+      front.menuOrigin = originOf(value->start_mark);
     }
   }
   return front;

@@ -13,6 +13,7 @@ struct FrontMatter {
   std::optional<std::string> title;
   int titleOrigin = 0;
   std::optional<std::string> menu;
+  int menuOrigin = 0;
   struct Problem {
     int origin;
     std::string message;

@@ -107,6 +107,7 @@ class SourceWriter {
 
  private:
   void directive(std::string_view name, const Piece& title, const Piece& options, int origin);
+  Piece menuOption();
   // Lines [from, to) of body, then the blank line that ends an entry.
   void lines(const std::vector<Piece>& body, size_t from, size_t to, int origin);
   // The section's text as one topic, or as parts "Title (2/3)" when it is too long (starts
@@ -237,6 +238,25 @@ void SourceWriter::introAndStatus(size_t titleHeading) {
   std::vector<Piece>().swap(intro.body);
 }
 
+// menu=NAME when the front matter names the topics menu: the name as a title is written, and the
+// bytes that part options escaped.
+Piece SourceWriter::menuOption() {
+  Piece option;
+  if (!document_.menu) return option;
+  Piece name = titleOf(*document_.menu, kMaxEntryTitleLength, document_.menuOrigin, &warn_);
+  if (name.empty()) return option;
+  option.put("menu=", document_.menuOrigin);
+  for (size_t i = 0; i < name.text.size(); ++i) {
+    char c = name.text[i];
+    option.put(c == ' '   ? "\\x20"
+               : c == ',' ? "\\x2C"
+               : c == '}' ? "\\x7D"
+                          : std::string_view(&name.text[i], 1),
+               name.origin[i]);
+  }
+  return option;
+}
+
 GeneratedSource SourceWriter::run() {
   std::vector<Section>& sections = document_.sections;
   size_t size = 0;
@@ -260,7 +280,7 @@ GeneratedSource SourceWriter::run() {
     documentTitle_ = stemOf(file_);
   }
   directive("@document", titleOf(documentTitle_, kMaxDocumentTitleLength, documentOrigin_, &warn_),
-            {}, documentOrigin_);
+            menuOption(), documentOrigin_);
   out_.put("\n", documentOrigin_);
   introAndStatus(titleHeading);
 

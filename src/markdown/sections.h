@@ -15,7 +15,7 @@
 struct GeneratedSource {
   std::string text;
   std::vector<int> origin;
-  // The front matter's "menu:", the name of the topics menu; the document does not store it.
+  // The front matter's "menu:", the name of the topics menu (@document's menu=).
   std::optional<std::string> menu;
 };
 
@@ -37,6 +37,8 @@ struct MarkdownDocument {
   std::vector<Section> sections;  // the first one is the text before the first heading
   std::optional<Glyphs> title;    // the front matter's
   int titleOrigin = 0;
+  std::optional<Glyphs> menu;  // the front matter's name of the topics menu
+  int menuOrigin = 0;
   std::optional<StatusLine> status;
 };
 

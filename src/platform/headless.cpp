@@ -59,6 +59,10 @@ KeyWord takeKey(void* context) {
   if (!h.keys.empty()) {
     KeyWord word = h.keys.front();
     h.keys.pop_front();
+    if (word == KeyWordClick && !h.clicks.empty()) {
+      machine().click = h.clicks.front();
+      h.clicks.pop_front();
+    }
     return word;
   }
   if (h.escapesAfterScript-- > 0) return KeyWordEsc;
@@ -116,6 +120,11 @@ void pushKey(Headless& h, KeyCode keyCode) {
 
 void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes) {
   for (KeyCode k : keyCodes) pushKey(h, k);
+}
+
+void pushClick(Headless& h, int column, int row) {
+  h.keys.push_back(KeyWordClick);
+  h.clicks.push_back({column, row});
 }
 
 void pushText(Headless& h, std::string_view cp437) {

@@ -268,27 +268,43 @@ KeyWord modifiedCsiWord(std::string_view bytes) {
 
 // The wheel scrolls three lines a notch, as it does in most terminal programs.
 constexpr int kLinesPerNotch = 3;
-// Button bits of a mouse report: Shift, Alt and Ctrl held, the wheel.
+// Button bits of a mouse report: Shift, Alt and Ctrl held (motion, 32, stays in the button).
 constexpr int kMouseModifiers = 4 | 8 | 16;
 constexpr int kWheelUp = 64;
 constexpr int kWheelDown = 65;
+// X10 reports offset every value by 32, so that each is a printable byte.
+constexpr int kX10Offset = 32;
+
+void emit(KeyDecoder& d, KeyWord keyWord);
+
+// One report: button as both forms number it, the cell from 1, whether a button went down. A
+// wheel notch up or down gives three wheel words (held modifiers do not change it), a press of
+// the left button a click; other buttons, releases, motion and the sideways wheel give nothing.
+void mouseReport(KeyDecoder& d, int button, int column, int row, bool press) {
+  int plain = button & ~kMouseModifiers;
+  if (press && (plain == kWheelUp || plain == kWheelDown)) {
+    for (int i = 0; i < kLinesPerNotch; ++i)
+      emit(d, plain == kWheelUp ? KeyWordWheelUp : KeyWordWheelDown);
+  } else if (press && plain == 0) {
+    emit(d, KeyWordClick);
+    d.clicks.push_back({column, row});
+  }
+}
 
 // Pre: bytes is a complete CSI sequence starting ESC [ <. An SGR mouse report is
-// CSI < button ; column ; row, ending M for a press and m for a release. Only a wheel notch
-// up or down gives a key (held modifiers do not change it); clicks, releases, motion and the
-// sideways wheel give none.
-KeyWord mouseWord(std::string_view bytes) {
+// CSI < button ; column ; row, ending M for a press and m for a release.
+void sgrMouseReport(KeyDecoder& d, std::string_view bytes) {
   std::string_view body = bytes.substr(3, bytes.size() - 4);
   size_t first = body.find(';');
   size_t second = body.rfind(';');
-  if (first == second || bytes.back() != 'M') return 0;
+  if (first == second) return;
   std::string_view button = body.substr(0, first);
-  if (!isDigits(button) || button.size() > 3) return 0;
-  if (!isDigits(body.substr(first + 1, second - first - 1)) || !isDigits(body.substr(second + 1))) {
-    return 0;
-  }
-  int wheel = numberOf(button) & ~kMouseModifiers;
-  return wheel == kWheelUp ? KeyWordUp : wheel == kWheelDown ? KeyWordDown : 0;
+  std::string_view column = body.substr(first + 1, second - first - 1);
+  std::string_view row = body.substr(second + 1);
+  for (std::string_view number : {button, column, row})
+    if (!isDigits(number) || number.size() > 4) return;
+  if (button.size() > 3) return;
+  mouseReport(d, numberOf(button), numberOf(column), numberOf(row), bytes.back() == 'M');
 }
 
 void emit(KeyDecoder& d, KeyWord keyWord) {
@@ -346,11 +362,7 @@ void decodeSequence(KeyDecoder& d, std::string_view bytes) {
   }
   if (d.pasting) return;
   if (KeyWord w = lookUp(bytes)) return emit(d, w);
-  if (bytes.substr(0, 3) == "\x1B[<") {
-    KeyWord w = mouseWord(bytes);
-    for (int i = 0; i < kLinesPerNotch; ++i) emit(d, w);
-    return;
-  }
+  if (bytes.substr(0, 3) == "\x1B[<") return sgrMouseReport(d, bytes);
   if (bytes[1] == '[') emit(d, modifiedCsiWord(bytes));
 }
 
@@ -433,10 +445,16 @@ void breakSequence(KeyDecoder& d, uint8_t b) {
   groundByte(d, b);
 }
 
-// Pre: ESC [ M has been read. The button, column and row follow as single bytes of any value;
-// none of them gives a key.
-void x10MouseByte(KeyDecoder& d) {
-  if (--d.mouseBytesMissing == 0) resetSequence(d);
+// Pre: ESC [ M has been read. The button, column and row follow as single bytes of any value,
+// each offset by 32; a button of 3 is a release.
+void x10MouseByte(KeyDecoder& d, uint8_t b) {
+  appendToSequence(d, b);
+  if (--d.mouseBytesMissing > 0) return;
+  const auto* report = reinterpret_cast<const uint8_t*>(d.sequence + d.sequenceLength - 3);
+  int button = report[0] - kX10Offset;
+  resetSequence(d);
+  if (button < 0) return;
+  mouseReport(d, button, report[1] - kX10Offset, report[2] - kX10Offset, (button & 3) != 3);
 }
 
 // Pre: ESC [ has been read.
@@ -540,7 +558,7 @@ void feedKeyDecoder(KeyDecoder& d, uint8_t byte) {
     case DecodeState::DcsEscape:
       return dcsEscapeByte(d, byte);
     case DecodeState::X10Mouse:
-      return x10MouseByte(d);
+      return x10MouseByte(d, byte);
   }
 }
 

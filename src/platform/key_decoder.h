@@ -5,7 +5,8 @@
 // the start of a sequence. Unknown and broken sequences are swallowed whole, and so are the
 // terminal's answers to queries (device control strings, mode reports), which are taken as
 // they come.
-// Mouse reports are swallowed too, except that a wheel notch gives three Up or Down keys.
+// Of the mouse reports, a wheel notch gives three wheel words and a press of the left button a
+// click, its cell kept beside it; every other report is swallowed.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,16 @@ enum class DecodeState : uint8_t {
   X10Mouse,   // ESC [ M read: a mouse report in the old form, three raw bytes to come
 };
 
+// A terminal cell as a mouse report gives it: column and row from 1.
+struct ReportedCell {
+  int column = 0;
+  int row = 0;
+};
+
 struct KeyDecoder {
   std::deque<KeyWord> keys;  // decoded key words, oldest first
+  // The cell of each KeyWordClick in keys, in the same order.
+  std::deque<ReportedCell> clicks;
   DecodeState state = DecodeState::Ground;
   char sequence[32] = {};  // the escape sequence read so far, from its ESC
   int sequenceLength = 0;

@@ -161,6 +161,13 @@ inline constexpr KeyWord KeyWordAltF10 = 0x7100;
 inline constexpr KeyWord KeyWordAltF11 = 0x8B00;
 inline constexpr KeyWord KeyWordAltF12 = 0x8C00;
 
+// The mouse, as no key of the keyboard gives it (scan codes the PC keyboard has not). A terminal
+// sends one wheel word for each row a notch moves; a click's cell travels beside its word
+// (MachineState::click).
+inline constexpr KeyWord KeyWordWheelUp = 0xF000;
+inline constexpr KeyWord KeyWordWheelDown = 0xF100;
+inline constexpr KeyWord KeyWordClick = 0xF200;
+
 // What a backend's takeKey returns once input has ended for good (end of file, hang-up); no key
 // gives it.
 inline constexpr KeyWord KeyWordEndOfInput = 0xFFFF;

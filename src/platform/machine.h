@@ -61,6 +61,12 @@ struct MachineBackend {
   void (*endOfInput)(void* context) = nullptr;
 };
 
+// A cell of the grid, column and row from 0; -1 where there is none.
+struct GridCell {
+  int column = -1;
+  int row = -1;
+};
+
 // The state a real PC keeps in its video buffer, BIOS data area and adapter.
 struct MachineState {
   uint16_t gridColumns = kGridColumns;  // the text mode's size: the cells in use, row by row
@@ -72,6 +78,9 @@ struct MachineState {
   uint16_t cursorShape = 0x0607;
   uint8_t cursorColumn = 0;  // 0-based
   uint8_t cursorRow = 0;     // 0-based
+  // The cell of the last KeyWordClick taken, set by the backend that hands it out (a cell
+  // outside the grid when the terminal around it was clicked).
+  GridCell click;
   MachineBackend backend;
 };
 

@@ -275,6 +275,13 @@ KeyWord terminalTakeKey(void* context) {
   if (term.decoder.keys.empty()) return KeyWordEndOfInput;
   KeyWord word = term.decoder.keys.front();
   term.decoder.keys.pop_front();
+  if (word == KeyWordClick && !term.decoder.clicks.empty()) {
+    // The grid stands centred in a larger terminal.
+    ReportedCell cell = term.decoder.clicks.front();
+    term.decoder.clicks.pop_front();
+    machine().click = {cell.column - 1 - term.renderer.originColumn,
+                       cell.row - 1 - term.renderer.originRow};
+  }
   return word;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/keyboard.h"
+#include "text/search_keys.h"
 #include "text/text_display.h"
 #include "text/text_navigation.h"
 
@@ -26,7 +27,7 @@ const FoldTable& identityTable() {
 }
 
 // Moves the search cursor to the next position from which the pattern's first (folded)
-// character first can match; 0 when the end of the text comes first. Positions skipped could
+// character `first` can match; 0 when the end of the text comes first. Positions skipped could
 // not begin an occurrence, so counting is unchanged.
 int skipToCandidate(uint8_t first, const FoldTable& fold) {
   for (;;) {
@@ -37,7 +38,7 @@ int skipToCandidate(uint8_t first, const FoldTable& fold) {
     searchColumn = col;
     if (col < length) return 1;
     if (!searchLine->next) return 0;
-    if (first == '\n') return 1;
+    if (first == fold['\n']) return 1;
     searchLine = searchLine->next;
     searchColumn = 0;
   }
@@ -91,12 +92,56 @@ void searchSeek(int32_t number, int32_t col) {
   searchColumn = col > searchLine->length ? searchLine->length : col;
 }
 
-int matchPlain(const char* pattern, bool ignoreCase) {
-  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
+namespace {
+
+// The pattern compared from the search cursor, both sides through fold; as matchPlain.
+int matchFolded(const char* pattern, const FoldTable& fold) {
   for (const char* p = pattern; *p; ++p) {
-    if (fold[searchChar()] != static_cast<uint8_t>(*p) || !searchAdvance()) return 0;
+    if (fold[searchChar()] != fold[static_cast<uint8_t>(*p)] || !searchAdvance()) return 0;
   }
   return 1;
+}
+
+// A place in the text: the line's number and the index in it.
+struct TextPlace {
+  int32_t line;
+  int32_t column;
+  bool operator<(const TextPlace& other) const {
+    return line < other.line || (line == other.line && column < other.column);
+  }
+};
+
+// The last occurrence of pattern that ends before the cursor, read from the top. Leaves the
+// search cursor after it; false when there is none.
+bool findBackward(TextView* view, const char* pattern, const FoldTable& fold, TextPlace& start) {
+  TextPlace cursor{view->current->number, view->column};
+  TextLine* endLine = nullptr;
+  int32_t endColumn = 0;
+  auto first = fold[static_cast<uint8_t>(pattern[0])];
+  searchLine = firstLine(view);
+  searchColumn = 0;
+  while (skipToCandidate(first, fold)) {
+    TextLine* line = searchLine;
+    int32_t column = searchColumn;
+    if (!(TextPlace{line->number, column} < cursor)) break;
+    if (matchFolded(pattern, fold) && TextPlace{searchLine->number, searchColumn} < cursor) {
+      start = {line->number, column};
+      endLine = searchLine;
+      endColumn = searchColumn;
+    }
+    searchLine = line;
+    searchColumn = column;
+    if (!searchAdvance()) break;
+  }
+  searchLine = endLine;
+  searchColumn = endColumn;
+  return endLine != nullptr;
+}
+
+}  // namespace
+
+int matchPlain(const char* pattern, bool ignoreCase) {
+  return matchFolded(pattern, ignoreCase ? searchKeys : identityTable());
 }
 
 int findText(TextView* view, uint16_t flags, char* pattern) {
@@ -104,27 +149,35 @@ int findText(TextView* view, uint16_t flags, char* pattern) {
   int found = 0;
   commitLine(view);
   setRedraw(view, 0);
-  if (flags & FindFromTop) goTop(view);
+  if ((flags & FindFromTop) && !(flags & FindBackward)) goTop(view);
   searchLine = view->current;
   searchColumn = view->column > view->current->length ? view->current->length : view->column;
   bool ignoreCase = (flags & FindIgnoreCase) != 0;
   if (ignoreCase) upperString(pattern);
-  const FoldTable& fold = ignoreCase ? upperTable() : identityTable();
-  auto first = static_cast<uint8_t>(pattern[0]);
-  int wanted = flags & FindCount;
+  const FoldTable& fold = ignoreCase ? searchKeys : identityTable();
   int32_t s = searchLine->number;
-  // An empty pattern matches at every position, so only a non-empty one skips ahead.
-  while (first == 0 || skipToCandidate(first, fold)) {
-    TextLine* startLine = searchLine;
-    int32_t startColumn = searchColumn;
-    if (matchPlain(pattern, ignoreCase) && ++found >= wanted) {
-      placeResult(view, flags, s, startLine->number, startColumn);
-      break;
+  if (flags & FindBackward) {
+    TextPlace start{};
+    if (*pattern && findBackward(view, pattern, fold, start)) {
+      found = 1;
+      placeResult(view, flags, s, start.line, start.column);
     }
-    // Back to the attempt's start, by its node rather than its number: the same place.
-    searchLine = startLine;
-    searchColumn = startColumn;
-    if (!searchAdvance()) break;
+  } else {
+    auto first = fold[static_cast<uint8_t>(pattern[0])];
+    int wanted = flags & FindCount;
+    // An empty pattern matches at every position, so only a non-empty one skips ahead.
+    while (*pattern == 0 || skipToCandidate(first, fold)) {
+      TextLine* startLine = searchLine;
+      int32_t startColumn = searchColumn;
+      if (matchFolded(pattern, fold) && ++found >= wanted) {
+        placeResult(view, flags, s, startLine->number, startColumn);
+        break;
+      }
+      // Back to the attempt's start, by its node rather than its number: the same place.
+      searchLine = startLine;
+      searchColumn = startColumn;
+      if (!searchAdvance()) break;
+    }
   }
   // The lines may be freed before the next search: the cursor must not outlive this one.
   searchLine = nullptr;

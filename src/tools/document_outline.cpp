@@ -71,6 +71,8 @@ Outline readOutline() {
     reader.outline.hasEditHelp = true;
     std::free(text);
   }
+  EntryRecord name;
+  if (readMenuNameRecord(name)) reader.outline.menuName = recordTitle(name);
   walkMenus({&reader, OutlineReader::entry, OutlineReader::openMenu, OutlineReader::closeMenu});
   return std::move(reader.outline);
 }

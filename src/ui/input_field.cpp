@@ -6,6 +6,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
+#include "ui/key_help.h"
 
 uint8_t fieldInsertMode = 1;
 uint8_t fieldDoneAttr = kGreyOnBlack;
@@ -200,6 +201,10 @@ KeyCode editField(FieldSpec* field, void* value) {
   drawField(&f, text, 0, f.editAttr);
   for (;;) {
     KeyCode key = f.keyReader ? f.keyReader(&f) : readKey();
+    if (key == KeyF1) {
+      showKeyHelp(KeyPlace::Field);
+      continue;
+    }
     if (endsEditing(key)) {
       finish(f, value, text, key);
       return key;

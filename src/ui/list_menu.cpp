@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/machine.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
@@ -129,18 +130,56 @@ void callHandler(MenuState& m, KeyCode key) {
   m.pending = result >= 2 && result <= std::numeric_limits<KeyCode>::max() ? result : 0;
 }
 
+// The node of the visible row at the clicked cell, with the row in index; null off the rows.
+ItemNode* clickedNode(const MenuState& m, int& index) {
+  const MenuSpec& s = *m.layout;
+  const Window& w = *currentWindow;
+  GridCell cell = machine().click;
+  int column = cell.column - (w.left + s.column - 1);
+  index = cell.row - (w.top + s.row - 1);
+  if (column < 0 || column >= m.width || index < 0 || index >= m.rows) return nullptr;
+  ItemNode* node = m.current;
+  for (int i = m.index; i < index && node; ++i) node = node->next;
+  for (int i = m.index; i > index && node; --i) node = node->prev;
+  return node;
+}
+
+bool dispatch(MenuState& m, KeyCode key);
+
+// A click on a row: the bar goes there and the row is taken as Enter takes it.
+bool click(MenuState& m) {
+  int index = 0;
+  ItemNode* node = clickedNode(m, index);
+  if (!node) return false;
+  if (node != m.current) drawRow(m, m.current, m.index, DrawSingleRow, m.layout->itemAttr);
+  m.current = node;
+  m.index = index;
+  highlight(m);
+  return dispatch(m, KeyEnter);
+}
+
 // One key; true when the menu ends.
 bool dispatch(MenuState& m, KeyCode key) {
   MenuSpec& s = *m.layout;
   switch (key) {
     case KeyUp:
     case KeyLeft:
+    case KeyWheelUp:
       move(m, -1);
       return false;
     case KeyDown:
     case KeyRight:
+    case KeyWheelDown:
       move(m, 1);
       return false;
+    case KeyHome:
+      move(m, -s.list->count);
+      return false;
+    case KeyEnd:
+      move(m, s.list->count);
+      return false;
+    case KeyClick:
+      return click(m);
     case KeyPgUp:
       move(m, -(m.rows - 1));
       return false;

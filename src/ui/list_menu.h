@@ -1,6 +1,7 @@
 // A vertical list of the items of an ItemList in the current window: a highlight bar moved by
-// the cursor keys, scrolling when it leaves the visible rows, every other key handed to the
-// caller's key handler.
+// the cursor keys (Home and End to the first and last item) and the mouse wheel, scrolling when
+// it leaves the visible rows; a click on a row takes it as Enter does; every other key is handed
+// to the caller's key handler.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "screen/video.h"
 #include "screen/writing.h"
+#include "ui/key_help.h"
 
 WindowSpec messageWindowSpec = {.column = 1,
                                 .row = 1,
@@ -147,6 +148,10 @@ int chooseYesNo(uint16_t letter) {
     writeTextf(x, y, normalAttr, "[\x01%c\x01]", letter);
     setCursor(x + 1, y);
     KeyCode key = upperChar(readKey());
+    if (key == KeyF1) {
+      showKeyHelp(KeyPlace::Question);
+      continue;
+    }
     writeText(x, y, normalAttr, "   ");
     if (key == yesKey) return 1;
     if (key == noKey) return 0;

@@ -6,6 +6,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
+#include "ui/key_help.h"
 
 uint16_t optionMenuStyle = kGreyOnBlack;
 
@@ -85,6 +86,10 @@ uint16_t selectMenuItem(OptionMenuSpec* header, MenuItem* items) {
     drawItem(items[current], h.barAttr);
     if (h.onHighlight) h.onHighlight(&h, &items[current]);
     KeyCode key = readKey();
+    if (key == KeyF1) {
+      showKeyHelp(KeyPlace::OptionMenu);
+      continue;
+    }
     if (h.keyFilter) key = h.keyFilter(&h, key);
     previous = current;
     key = upperChar(key);

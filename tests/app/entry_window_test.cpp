@@ -156,7 +156,7 @@ TEST(EntryWindow, MovementKeys) {
       {"Ctrl+Z Ctrl+W", {KeyCtrlZ, KeyCtrlW}, " Line 2 of 30 ", "line 01"},
       {"Down Ctrl+Z keeps the line", {KeyDown, KeyCtrlZ}, " Line 2 of 30 ", "line 02"},
       {"Ctrl+W on the first line", {KeyCtrlW}, " Line 1 of 30 ", "line 01"},
-      {"F1 does nothing", {KeyF1}, " Line 1 of 30 ", "line 01"},
+      {"F1 lists the keys until any key", {KeyF1, KeyDown}, " Line 1 of 30 ", "line 01"},
       {"letters do nothing when viewing", {'x', KeyDel, KeyCtrlY}, " Line 1 of 30 ", "line 01"},
   };
   for (const KeyCase& c : cases) {
@@ -237,12 +237,12 @@ TEST(EntryWindow, ReturnedKeys) {
   } cases[] = {
       {"Esc", {KeyEsc}, true, false, 0},
       {"Enter", {KeyEnter}, true, false, 0},
-      {"F7", {KeyF7}, true, false, KeyF7},
+      {"F7 asks for a text here", {KeyF7, KeyEsc, KeyEsc}, true, false, 0},
       {"F7 without options closes too", {KeyF7}, false, false, KeyF7},
       {"F8 without a search text", {KeyF8, KeyEsc}, true, false, 0},
       {"F10 without options", {KeyF10, KeyEsc}, false, false, 0},
       {"F10 Esc stays", {KeyF10, KeyEsc, KeyEsc}, true, false, 0},
-      {"F10 Find text", {KeyF10, 'F'}, true, false, KeyF7},
+      {"F10 Find text", {KeyF10, 'F', KeyEsc, KeyEsc}, true, false, 0},
       {"F10 find Again without a text", {KeyF10, 'A', KeyEsc}, true, false, 0},
       {"F8 finds the second match", {KeyF8, KeyEsc}, true, true, 0},
       {"F8 past the last match", {KeyF8, KeyF8}, true, true, KeyF8},
@@ -264,7 +264,7 @@ TEST(EntryWindow, ReturnedKeys) {
 TEST(EntryWindow, SearchHitIsMarkedUntilTheNextKey) {
   Headless h;
   startHeadlessScreen(h);
-  ViewerDocument doc({{"T", "alpha beta\ngamma b\x82ta B\x90TA", 0, 0, 0, 40}});
+  ViewerDocument doc({{"T", "alpha bet\ngamma b\x82ta B\x90TA", 0, 0, 0, 40}});
   KeyLog log;
   pushKeys(h, {KeyRight, KeyF8, KeyEsc});
   char search[65] = "b\x82ta";

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/document.h"
+#include "app/document_characters.h"
 #include "app/topics_menu.h"
+#include "doc/character_table.h"
 #include "input/keyboard.h"
 #include "support/screen_text.h"
 #include "ui/input_field.h"
@@ -135,24 +138,36 @@ TEST(SearchKeys, F7InTheWindowAsksAgain) {
   EXPECT_TRUE(h.keys.empty());
 }
 
+// Nothing searched does nothing; a search that finds nothing rings the bell and says so on the
+// status line until the next key, which the menu then takes.
 TEST(SearchKeys, NothingFoundOrNoTextDoesNothing) {
   const struct {
     const char* name;
     std::vector<KeyCode> keys;
+    KeyCode result;
+    int bells;
   } cases[] = {
-      {"F7 with an empty text", {KeyF7, KeyEnter}},
-      {"F7 then Esc", {KeyF7, KeyEsc}},
-      {"F8 before any search", {KeyF8}},
-      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter}},
+      {"F7 with an empty text", {KeyF7, KeyEnter}, 0, 0},
+      {"F7 then Esc", {KeyF7, KeyEsc}, 0, 0},
+      {"F8 before any search", {KeyF8}, 0, 0},
+      {"F7 with a missing word", {KeyF7, 'z', 'q', KeyEnter, 'j'}, 'j', 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SearchDocument search;
     Headless& h = search.h;
+    std::vector<uint8_t> before = gridSnapshot();
+    KeyLog log;
     for (size_t i = 1; i < c.keys.size(); ++i) pushKey(h, c.keys[i]);
-    EXPECT_EQ(handleSearchKey(c.keys[0]), 0);
+    EXPECT_EQ(handleSearchKey(c.keys[0]), c.result);
     EXPECT_TRUE(h.keys.empty());
     EXPECT_EQ(currentWindow, rootWindow());
+    EXPECT_EQ(h.bells, c.bells);
+    EXPECT_EQ(gridSnapshot(), before);
+    if (c.bells) {
+      EXPECT_EQ(log.snapshots.back().rows[24].substr(0, 16), "  Not found: zq ")
+          << log.snapshots.back().text();
+    }
   }
 }
 
@@ -241,6 +256,154 @@ TEST(SearchKeys, ASearchThatFindsNothingRingsTheBell) {
     EXPECT_EQ(h.bells, c.bells);
     EXPECT_EQ(currentWindow, rootWindow());
   }
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<ViewerEntry> kWhereEntries = {
+    {"First", "word one\n"},
+    {"Middle", "head\nword two\nmiddle\nword three\nend"},
+    {"Sub", "", 0, 0, 5},
+    {"Last", "no match here\nword four"},
+};
+
+bool showsText(const KeySnapshot& s, const std::string& text) {
+  return s.text().find(text) != std::string::npos;
+}
+
+// F7 in a window searches from its cursor on, then the entries after it in file order, then on
+// from the first (the status line says so), and last in the window's text before the cursor.
+TEST(SearchFromAWindow, GoesOnFromTheCursor) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;  // from the menu; then F7, the word and Enter
+    const char* word;
+    const char* title;    // of the window that shows the find
+    const char* counter;  // its line counter
+    bool wrapped;
+  } cases[] = {
+      {"from the middle of an entry",
+       {KeyDown, KeyEnter, KeyDown, KeyDown},
+       "word",
+       "Middle",
+       " Line 4 of 5 ",
+       false},
+      {"the entries after it",
+       {KeyDown, KeyEnter, KeyCtrlPgDn},
+       "word",
+       "Last",
+       " Line 2 of 2 ",
+       false},
+      {"on from the top", {KeyEnd, KeyEnter, KeyCtrlPgDn}, "word", "First", " Line 1 of 2 ", true},
+      {"and back in the entry itself",
+       {KeyDown, KeyEnter, KeyCtrlPgDn},
+       "MIDDLE",
+       "Middle",
+       " Line 3 of 5 ",
+       true},
+      {"accents aside, a line end as a space",
+       {KeyEnter},
+       "TW\x95 MIDDLE",
+       "Middle",
+       " Line 3 of 5 ",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless h;
+    startHeadlessScreen(h);
+    resetSearch();
+    ViewerDocument doc(kWhereEntries);
+    KeyLog log;
+    for (KeyCode k : c.keys) pushKey(h, k);
+    pushKey(h, KeyF7);
+    pushText(h, c.word);
+    pushKeys(h, {KeyEnter, KeyEsc, KeyEsc});
+    topicsMenu(0, kTopicsMenuTitle);
+    const KeySnapshot& found = log.at(c.keys.size() + 2 + strlen(c.word));
+    EXPECT_TRUE(showsText(found, std::string("─ ") + c.title + " ─")) << found.text();
+    EXPECT_TRUE(showsText(found, c.counter)) << found.text();
+    EXPECT_EQ(found.rows[24].find("search went on from the top") != std::string::npos, c.wrapped)
+        << found.text();
+    // The next key takes the note away.
+    EXPECT_EQ(log.at(c.keys.size() + 3 + strlen(c.word)).rows[24].find("search went on"),
+              std::string::npos);
+    EXPECT_EQ(h.bells, 0);
+    EXPECT_EQ(currentWindow, rootWindow());
+  }
+}
+
+// Nothing found: the bell, and the word on the window's bottom border until the next key; the
+// cursor stays.
+TEST(SearchFromAWindow, NotFoundSaysSoOnTheBorder) {
+  Headless h;
+  startHeadlessScreen(h);
+  resetSearch();
+  ViewerDocument doc(kWhereEntries);
+  KeyLog log;
+  pushKeys(h, {KeyDown, KeyEnter, KeyDown, KeyF7});
+  pushText(h, "absent");
+  pushKeys(h, {KeyEnter, KeyRight, KeyEsc, KeyEsc});
+  topicsMenu(0, kTopicsMenuTitle);
+  const KeySnapshot& before = log.at(3);
+  const KeySnapshot& told = log.at(11);
+  const KeySnapshot& after = log.at(12);
+  EXPECT_EQ(h.bells, 1);
+  EXPECT_TRUE(showsText(told, " Not found: absent ")) << told.text();
+  EXPECT_EQ(told.column, before.column);
+  EXPECT_EQ(told.row, before.row);
+  EXPECT_FALSE(showsText(after, "Not found")) << after.text();
+  EXPECT_TRUE(showsText(after, " Line 2 of 5 ")) << after.text();
+}
+
+// A document's own characters: the bytes whose search keys agree are one letter to the search.
+TEST(SearchEntries, ADocumentsTableGivesTheKeys) {
+  CharacterTable table;
+  auto key = [&table](int b, const char* utf8) {
+    table.searchKeyLength[b] = static_cast<uint8_t>(strlen(utf8));
+    memcpy(table.searchKey[b], utf8, strlen(utf8));
+  };
+  for (int b = 0x20; b < 0x7F; ++b) {
+    char c[2] = {static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b), '\0'};
+    key(b, c);
+  }
+  key('\n', "\n");
+  key(0x80, "\xD0\xB6");  // ж
+  key(0x81, "\xD0\xB6");  // Ж
+  key(0x82, "e");         // ê
+  key(0x83, "e");         // Ê
+  SearchKeys keys = searchKeysOf(table);
+  EXPECT_EQ(keys[0x81], keys[0x80]);
+  EXPECT_EQ(keys[0x83], keys['e']);
+  EXPECT_EQ(keys['E'], keys['e']);
+  EXPECT_EQ(keys['\n'], keys[' ']);
+  EXPECT_NE(keys[0x80], keys[0x82]);
+  EXPECT_EQ(keys[0x90], 0x90);  // no key: only itself
+  EXPECT_EQ(keys[0], 0);
+
+  ViewerDocument doc(std::vector<ViewerEntry>{{"T",
+                                               "des cr\x82pes\n\x80"
+                                               "ar"}});
+  searchKeys = keys;
+  EntryRecord record;
+  EXPECT_EQ(searchEntries("CR\x83PES \x81", &record, 1), 1);
+  EXPECT_EQ(searchEntries("crepes", &record, 1), 1);
+  searchKeys = classicSearchKeys();
+}
+
+TEST(SearchEntries, AccentsAndLineEndsAside) {
+  ViewerDocument doc(std::vector<ViewerEntry>{{"A", "Z\x81rich"},
+                                              {"B",
+                                               "men\xA3 del\nd\xA1"
+                                               "a"}});
+  EntryRecord record;
+  EXPECT_EQ(searchEntries("zurich", &record, 1), 1);
+  EXPECT_EQ(lastMatchIndex, 0);
+  EXPECT_EQ(searchEntries("menu del dia", &record, 1), 1);
+  EXPECT_EQ(lastMatchIndex, 1);
+  EXPECT_EQ(searchEntries("caf\x82", &record, 1), 0);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "ui/key_help.h"
 
 namespace {
 
@@ -106,6 +109,49 @@ TEST(ViewerHelp, TheListHasEveryVariableTheViewerReads) {
   read.erase("PATH");
   for (const std::string& name : read) EXPECT_TRUE(listed().contains(name)) << name;
   EXPECT_TRUE(read.contains("SELFDOC_FILES"));
+}
+
+// A man page's font line (.B, .BR, .I) as it reads: its words and quoted strings run together.
+std::string manLineText(const std::string& line) {
+  std::string text;
+  bool quoted = false;
+  for (char c : line.substr(line.find(' ') + 1)) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c != ' ' || quoted)
+      text += c;
+  }
+  return text;
+}
+
+using PlaceKeys = std::map<std::string, std::set<std::string>>;
+
+// The keys of each subsection of the stub's man page's KEYS section: the line after each .TP.
+PlaceKeys manPageKeys() {
+  std::string keys = section(fileText(kSource / "docs" / "selfdoc-stub.1.in"), ".SH KEYS", ".SH");
+  PlaceKeys found;
+  std::string place;
+  bool keyLine = false;
+  std::istringstream lines(keys);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".SS ")) place = line.substr(4);
+    if (keyLine) found[place].insert(manLineText(line));
+    keyLine = line.starts_with(".TP");
+  }
+  return found;
+}
+
+// The help window's table and the man page give the same keys, place by place.
+TEST(KeyHelp, TheManPageListsTheKeysOfTheHelp) {
+  PlaceKeys listed;
+  for (const KeyHelpRow& row : kKeyHelp)
+    for (const KeyPlaceName& name : kKeyPlaces)
+      if (name.place == row.place) listed[name.title].insert(row.keys);
+  PlaceKeys inManPage = manPageKeys();
+  for (const KeyPlaceName& name : kKeyPlaces)
+    EXPECT_EQ(inManPage[name.title], listed[name.title]) << name.title;
+  // Every subsection of keys is a place of the help (the others are prose: save, print).
+  for (const auto& [place, keys] : inManPage) EXPECT_TRUE(listed.contains(place)) << place;
 }
 
 }  // namespace

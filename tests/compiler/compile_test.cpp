@@ -103,6 +103,14 @@ TEST(CompileSource, BadSourcesAreRefusedWithTheirPlace) {
        "2:1: error: the text of this entry is 66,000 bytes long; an entry holds at most 65,535: "
        "split it into several @topic entries (a @menu ... @end of them keeps them together)"},
       {manyEntries, "32769:1: error: more than 32,767 entries"},
+      {"@document D {menu}\n",
+       "1:14: error: option menu needs the menu's name (menu=NAME, a space written \\x20)"},
+      {"@document D {menu=}\n",
+       "1:14: error: option menu needs the menu's name (menu=NAME, a space written \\x20)"},
+      {"@document D {menu=" + std::string(54, 'm') + "}\n",
+       "1:19: error: the menu's name is 54 characters long; it may have at most 53"},
+      {"@document D {menu=\\q}\n", "1:19: error: unknown escape \\q"},
+      {"@document D {menu=A menu=B}\n", "1:21: error: option menu given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.substr(0, 60));
@@ -234,6 +242,33 @@ TEST(CompileSource, ExplicitKeysOverrideComputedOnes) {
   EXPECT_EQ(doc.records[3].menuKey, 7);
   EXPECT_EQ(doc.header.statusKey, 0);
   EXPECT_EQ(doc.records[4].menuKey, 0);
+}
+
+// menu= names the topics menu in a record behind every entry: its title the name (escapes and
+// UTF-8 read as in a title), its key one no menu lists, its text empty.
+TEST(CompileSource, MenuNameIsTheLastRecord) {
+  CompiledDocument doc = compiled(
+      "@document D {menu=Table\\x20of\\x20contents}\n"
+      "@intro\n"
+      "@topic A {key=2003}\n"
+      "text\n"
+      "@status\n");
+  ASSERT_EQ(doc.records.size(), 4u);
+  const EntryRecord& name = doc.records.back();
+  EXPECT_EQ(name.role, RecordRoleMenuName);
+  EXPECT_EQ(recordTitle(name), "Table of contents");
+  EXPECT_EQ(name.menuKey, 2004);  // the first free key after the special entries' and A's
+  EXPECT_EQ(doc.texts.back(), "");
+  EXPECT_EQ(doc.header.entryCount, 4);
+  for (size_t i = 0; i + 1 < doc.records.size(); ++i) EXPECT_EQ(doc.records[i].role, 0);
+  EXPECT_EQ(recordTitle(compiled("@document D {menu=Men\xC3\xBA}\n").records.back()), "Men\xA3");
+  EXPECT_TRUE(compiled("@document D\n@topic A\n").records.back().role == 0);
+  // Behind the record of the document's own characters too.
+  CompiledDocument own = compiled("@document D {menu=Topics}\n@topic \xD0\x96\n");
+  ASSERT_EQ(own.records.size(), 3u);
+  EXPECT_EQ(own.records[1].menuKey, own.header.characterTableKey);
+  EXPECT_EQ(own.records[2].role, RecordRoleMenuName);
+  EXPECT_NE(own.records[2].menuKey, own.records[1].menuKey);
 }
 
 // Under --transliterate, the characters the document's table has no room for take their

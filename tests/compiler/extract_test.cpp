@@ -137,11 +137,33 @@ TEST(RoundTrip, ForeignDocumentsRebuildEveryFieldAndText) {
   }
 }
 
+// The record that names the menu comes back as @document's menu=, whatever its name holds, and
+// a role word on any other record is reported.
+TEST(RoundTrip, TheMenuNameComesBackAsAnOption) {
+  for (const char* source : {"@document D {menu=Topics}\n@topic A\n",
+                             "@document D {menu=a\\x20b\\x7D\\x7B\\h\\x2C\xC3\xA9}\n@intro\n",
+                             "@document D {menu=N status=4}\n@topic A {key=2003}\n@status\n"}) {
+    SCOPED_TRACE(source);
+    Diagnostics ignored;
+    CompiledDocument doc = compileSource(source, "", ignored);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(rebuilt(doc, warnings), layOutDocument(doc));
+    EXPECT_TRUE(warnings.empty());
+  }
+  CompiledDocument doc;
+  doc.records = {foreignRecord(0, 0, "A"), foreignRecord(5, 0, "Name")};
+  doc.records[0].role = RecordRoleMenuName;
+  doc.texts = {"a\n", ""};
+  std::vector<std::string> warnings;
+  rebuilt(doc, warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{"record 0: reserved field dropped"});
+}
+
 TEST(RoundTrip, WhatNoSourceHoldsIsReported) {
   CompiledDocument doc;
   doc.records = {foreignRecord(0, 0, "nul"), foreignRecord(0, 0, "reserved"),
                  foreignRecord(0, 0, "after")};
-  doc.records[1].reserved = 9;
+  doc.records[1].role = 9;
   doc.records[2].title[40] = 'x';
   doc.header.characterTableKey = 1;
   doc.header.title[30] = 'y';

@@ -109,6 +109,9 @@ TEST(CountEntries, CountsTheDirectivesThatBeginAnEntry) {
       {"@topic\r\n@topic{print}\n@topic\t\n", 3},
       {"\xEF\xBB\xBF@intro I\n", 1},
       {"@@topic\n@#topic\n @topic\n@topics\n@Topic\ntopic\n", 0},
+      {"@document D {menu=Topics}\n@topic A\n", 2},  // and the record that names the menu
+      {"@document D {intro=2, menu=T}\n", 1},
+      {"@document D menu=T\n@document {menus=T}\n@topic {menu=T}\n", 1},
   };
   for (const Case& c : cases) {
     SourceLines lines(c.source);
@@ -118,7 +121,7 @@ TEST(CountEntries, CountsTheDirectivesThatBeginAnEntry) {
 
 // What the guide compiles to: its character table's key (0: classic) and the hash of its bytes.
 constexpr int16_t kGuideTableKey = 2003;
-constexpr uint64_t kGuideHash = 0x8925FF45F2F75ACD;
+constexpr uint64_t kGuideHash = 0x3ADF7AD194A8113B;
 
 std::string guideSource() {
   std::ifstream in(SELFDOC_SOURCE_DIR "/examples/guide.sdoc", std::ios::binary);

@@ -26,7 +26,7 @@ shade=$(printf '░%.0s' $(seq 80))
 [[ $(row 1) == "$shade" && $(row 24) == "$shade" ]] || fail "no shaded background: '$(row 1)'"
 
 tm send-keys -t demo Escape
-wait_for pane_has "Temas" || fail "the topics menu did not open"
+wait_for pane_has "Topics" || fail "the topics menu did not open"
 [[ $(row 23) == " Enter open  Esc back"* ]] || fail "status line row 23: '$(row 23)'"
 [[ $(row 24) == " selfdoc 0.1.0 · a selfdoc document"* ]] || fail "status line row 24: '$(row 24)'"
 pane_has "Welcome to selfdoc" && fail "the intro window is still open"

@@ -45,6 +45,14 @@ step_gone() {
   wait_for pane_lacks "$1" || { fail "after '${keys[*]}': '$1' is still on the screen"; pane; }
 }
 pane_lacks() { ! pane_has "$1"; }
+# mouse REPORT...: the reports' bytes reach the pane's program as the terminal would send them.
+mouse() {
+  local report hex
+  for report in "$@"; do
+    read -ra hex < <(printf '%s' "$report" | od -An -v -tx1 | tr '\n' ' ')
+    tm send-keys -t "${pane_target:-v}" -H "${hex[@]}"
+  done
+}
 
 # run_wrapped SESSION FILLER COMMAND...: a new session running COMMAND (in $work, with the
 # terminal's default colours) through wrapper.bash, after FILLER lines of text.

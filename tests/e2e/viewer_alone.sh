@@ -50,7 +50,7 @@ exec_fd "$work/guide" "$other" missing >/dev/null 2>&1
 # In a terminal: the intro, the topics menu, and the terminal as it was at the end.
 run_wrapped v 0 chroot "$root" /guide
 wait_for pane_has "Welcome to selfdoc" || { fail "no intro in the terminal"; pane; }
-step Escape -- " Temas "
+step Escape -- " Topics "
 tm send-keys -t v Escape
 check_restored "document alone"
 

@@ -14,7 +14,7 @@ mkfifo "$work/keys"
 reach() {
   wait_for pane_has "Welcome to selfdoc" || { fail "$way: no intro"; return 1; }
   [[ $1 == intro ]] && return
-  step Escape -- " Temas "
+  step Escape -- " Topics "
   [[ $1 == menu ]] && return
   step Enter -- "─ What selfdoc is ─"
   [[ $1 == entry ]] && return
@@ -43,7 +43,7 @@ while read -r way state status; do
     Escape) tm send-keys -t "$way" Escape ;;
     pipe)
       exec 3>&-
-      step Escape -- " Temas "
+      step Escape -- " Topics "
       tm send-keys -t "$way" Escape
       ;;
     *) kill -"$way" "$(cat "$work/pid")" ;;

@@ -23,7 +23,7 @@ coloured=$'\e\\[[0-9;]*(4[1-6]|48;5;(19|34|37|124|127|130))[;m]'
 colours | grep -qE "$coloured" && fail "a window is drawn in the colour display's colours"
 
 tm send-keys -t over Escape
-wait_for pane_has "Temas" || fail "the topics menu did not open"
+wait_for pane_has "Topics" || fail "the topics menu did not open"
 pane_has " selfdoc 0.1.0 · a selfdoc document" || fail "no status line on the bottom rows"
 colours | grep -qE "$coloured" && fail "the topics menu is drawn in colour"
 
@@ -34,7 +34,7 @@ grep -qx "status=0" "$work/status" 2>/dev/null || fail "exit: $(cat "$work/statu
 cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings differ after the viewer"
 wait_for pane_has AFTER-MARKER || fail "no shell output after the viewer"
 [[ $(pane | grep -c "selfdoc 0.1.0") == 1 ]] || fail "the status line is not shown once"
-pane_has "Temas" && fail "the topics menu is left on the terminal"
+pane_has "Topics" && fail "the topics menu is left on the terminal"
 pane_has " selfdoc 0.1.0 · a selfdoc document" || fail "the status line did not stay"
 pane_has "filler-2" || fail "the text above the windows is gone after the end"
 

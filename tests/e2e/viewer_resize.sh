@@ -26,7 +26,7 @@ release() {
 reach() {
   local pane_target=$1
   wait_for pane_has "Welcome to selfdoc" || { fail "$1: no intro"; return 1; }
-  step Escape -- " Temas "
+  step Escape -- " Topics "
   [[ $2 == menu ]] && return
   step Enter -- "─ What selfdoc is ─"
   case $2 in

@@ -52,6 +52,8 @@ check_screen() {
   step F7 -- " Search for "
   at $((rows - 9)) "┌" $((left + (columns - 60) / 2 - 1)) ||
     fail "$name: the search prompt is not $((rows - 8)) rows down, centred"
+  # The prompt opened over the window, which a search from it starts in.
+  step_gone Escape -- " Search for "
   step Escape -- " Temas "
   step Down Enter -- "─ Wide ─"
   local shown=$((columns - 6))

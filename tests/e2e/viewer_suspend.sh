@@ -28,7 +28,7 @@ EOF
 new_session v "cd $work && env -u COLORTERM -u NO_COLOR bash stop-wrapper.sh"
 
 wait_for pane_has "Welcome to selfdoc" || { fail "no intro"; pane; }
-step Escape -- " Temas "
+step Escape -- " Topics "
 step Enter -- "─ What selfdoc is ─"
 step Down -- " Line 2 of "
 # The screen with its colours, and the cursor.

@@ -132,6 +132,39 @@ TEST(HtmlPage, EntryTextAndTitlesCannotInjectMarkup) {
   }
 }
 
+// A mark that names a topic links to its section; an address is a link of its own; both keep
+// the text's colours and are escaped; nothing else becomes a link.
+TEST(HtmlPage, MarksNamingTopicsAndAddressesAreLinks) {
+  const struct {
+    std::string text;
+    std::string html;
+  } cases[] = {
+      {"see [last] now", "see <a href=\"#t5-last\">[last]</a> now"},
+      {"[Inside][More things]",
+       "<a href=\"#t3-inside\">[Inside]</a><a href=\"#t2-more-things\">[More things]</a>"},
+      {"\x01[La\x01st]", "<a href=\"#t5-last\"><span class=\"f15\">[La</span>st]</a>"},
+      {"[Nothing] [La st]", "[Nothing] [La st]"},
+      {"go to 'https://example.org/a?b=1&c=2'.",
+       "go to &#39;<a href=\"https://example.org/a?b=1&amp;c=2\">https://example.org/a?b=1&amp;"
+       "c=2</a>&#39;."},
+      {"(http://x.org/wiki/A_(b)) and <mailto:me@x.org>",
+       "(<a href=\"http://x.org/wiki/A_(b)\">http://x.org/wiki/A_(b)</a>) and &lt;<a "
+       "href=\"mailto:me@x.org\">mailto:me@x.org</a>&gt;"},
+      {"[Last] (https://x.org)",
+       "<a href=\"#t5-last\">[Last]</a> (<a href=\"https://x.org\">https://x.org</a>)"},
+      {"javascript:alert(1) xhttp://a.b https:// http://\"x\"",
+       "javascript:alert(1) xhttp://a.b https:// http://&quot;x&quot;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Outline outline = smallOutline();
+    outline.items[0].text = c.text + "\n";
+    std::string page = pageOf(outline);
+    EXPECT_NE(page.find("<pre class=\"text f7 b1\">\n" + c.html + "\n</pre>"), std::string::npos)
+        << page.substr(page.find("t1-first\">\n"), 400);
+  }
+}
+
 TEST(HtmlPage, EverythingReadsWithoutTheScript) {
   std::string page = pageOf(smallOutline());
   // The script makes the search box, so a browser without scripts shows no dead field; the

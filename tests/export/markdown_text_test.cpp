@@ -35,6 +35,14 @@ TEST(MarkdownText, HeadingsPerMenuLevelAndTextsAsCodeBlocks) {
             "## Empty\n");
 }
 
+// The menu's name goes into front matter, which the Markdown front end reads back.
+TEST(MarkdownText, TheMenusNameInFrontMatter) {
+  Outline outline;
+  outline.title = "T";
+  outline.menuName = "Say \"hi\" \\ men\xA3";
+  EXPECT_EQ(markdownText(outline), "---\nmenu: \"Say \\\"hi\\\" \\\\ men\u00fa\"\n---\n\n# T\n");
+}
+
 TEST(MarkdownText, TheDocumentsOwnCharacters) {
   useCp437Characters();
   setOwnCharacter(0x80, U'\u0416', 'Z');

@@ -223,6 +223,53 @@ TEST(Markdown, HostileInputsBuildOrAreRefusedAtTheirPlace) {
   EXPECT_EQ(reportOf("# D\n## T\n```\n" + repeated("\u00E9\u00E9\u00E9\n", 10000) + "```\n"), "");
 }
 
+// A link to a topic's heading, by the anchor GitHub gives it or with its text, becomes a mark
+// naming the topic, whole on one line, so that the viewer follows it.
+TEST(Markdown, LinksToHeadingsNameTheirTopics) {
+  const std::string topics =
+      "\n## Printing entries\nx\n## Cr\u00eapes & co.\ny\n### Twice\n### Twice\n";
+  struct Case {
+    std::string link;
+    std::string source;
+  } cases[] = {
+      {"[see](#printing-entries)", "[Printing entries]"},
+      {"[see](#Printing-Entries)", "[Printing entries]"},
+      {"[see](#cr\u00eapes--co)", "[Cr\u00eapes & co.]"},
+      {"[see](#cr%C3%AApes--co)", "[Cr\u00eapes & co.]"},
+      {"[see](#twice-1)", "[Twice]"},
+      {"[printing  ENTRIES](other.md)", "[Printing entries] (other.md)"},
+      {"[*Printing* entries](#x)", "[Printing entries]"},
+      {"[see](#nowhere)", "[see]"},
+      {"[see](#top)", "[see]"},  // the document's title is no topic
+      {"[see](https://example.org/#printing-entries)",
+       "[see] (https://example.org/#printing-entries)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::string text = firstTopic("# Top\n## Start\nread " + c.link + topics, 60);
+    EXPECT_EQ(text, "@topic Start\nread " + c.source + "\n") << text;
+  }
+  // The mark is not broken between lines.
+  std::string wrapped =
+      firstTopic("## Start\nsome words before [it](#a-long-heading)\n## A long heading\n", 30);
+  EXPECT_EQ(wrapped, "@topic Start\nsome words before\n[A long heading]\n");
+}
+
+// The front matter's menu: names the topics menu, as @document's menu= does.
+TEST(Markdown, FrontMatterNamesTheMenu) {
+  Diagnostics warnings;
+  GeneratedSource source =
+      convertMarkdown("---\nmenu: Table of {contents}, \\ more\n---\n## A\nx\n", "t.md", warnings);
+  EXPECT_EQ(source.text.substr(0, source.text.find('\n')),
+            "@document t {menu=Table\\x20of\\x20\\x7Bcontents\\x7D\\x2C\\x20\\\\\\x20more}");
+  CompiledDocument document =
+      compileMarkdown("---\nmenu: Topics\n---\n## A\nx\n", "t.md", warnings);
+  ASSERT_FALSE(document.records.empty());
+  EXPECT_EQ(document.records.back().role, RecordRoleMenuName);
+  EXPECT_EQ(recordTitle(document.records.back()), "Topics");
+  EXPECT_EQ(compileMarkdown("## A\nx\n", "t.md", warnings).records.back().role, 0);
+}
+
 TEST(Markdown, ChosenByExtension) {
   EXPECT_TRUE(isMarkdownPath("README.md"));
   EXPECT_TRUE(isMarkdownPath("a/b/Guide.Markdown"));

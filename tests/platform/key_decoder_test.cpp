@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -220,15 +221,17 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowed) {
   });
 }
 
-// SGR reports (CSI < button ; column ; row M, or m on release): a wheel notch is three lines,
-// whatever modifier is held; every other report is swallowed, and so is the old X10 form
-// (CSI M and three raw bytes).
-TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
-  const std::vector<uint16_t> up3 = {KeyWordUp, KeyWordUp, KeyWordUp};
-  const std::vector<uint16_t> down3 = {KeyWordDown, KeyWordDown, KeyWordDown};
+// SGR reports (CSI < button ; column ; row M, or m on release) and the old X10 form (CSI M and
+// three raw bytes): a wheel notch is three wheel words, whatever modifier is held; a press of
+// the left button is a click; every other report is swallowed.
+TEST(KeyDecoder, MouseReportsGiveTheWheelAndClicks) {
+  const std::vector<uint16_t> up3 = {KeyWordWheelUp, KeyWordWheelUp, KeyWordWheelUp};
+  const std::vector<uint16_t> down3 = {KeyWordWheelDown, KeyWordWheelDown, KeyWordWheelDown};
   std::vector<uint16_t> between = {0x1E61};
   between.insert(between.end(), down3.begin(), down3.end());
   between.push_back(0x3062);
+  std::vector<uint16_t> downUp = down3;
+  downUp.insert(downUp.end(), up3.begin(), up3.end());
   checkCases({
       {"\x1B[<64;10;5M", up3},
       {"\x1B[<65;10;5M", down3},
@@ -237,13 +240,14 @@ TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
       {"\x1B[<81;300;120M", down3},  // Ctrl
       {"\x1B[<92;1;1M", up3},        // all three
       {"a\x1B[<65;2;2Mb", between},
-      {"\x1B[<65;1;1M\x1B[<64;1;1M",
-       {KeyWordDown, KeyWordDown, KeyWordDown, KeyWordUp, KeyWordUp, KeyWordUp}},
+      {"\x1B[<65;1;1M\x1B[<64;1;1M", downUp},
       {"\x1B[<66;10;5M", {}},  // wheel left
       {"\x1B[<67;10;5M", {}},  // wheel right
       {"\x1B[<64;10;5m", {}},
-      {"\x1B[<0;3;4M", {}},  // left button
+      {"\x1B[<0;3;4M", {KeyWordClick}},   // left button
+      {"\x1B[<16;3;4M", {KeyWordClick}},  // with Ctrl
       {"\x1B[<0;3;4m", {}},
+      {"\x1B[<1;3;4M", {}},    // middle button
       {"\x1B[<2;3;4M", {}},    // right button
       {"\x1B[<32;3;4M", {}},   // drag
       {"\x1B[<35;3;4M", {}},   // motion, no button
@@ -253,13 +257,26 @@ TEST(KeyDecoder, MouseReportsGiveOnlyTheWheel) {
       {"\x1B[<64M", {}},
       {"\x1B[<;1;1M", {}},
       {"\x1B[<6400;1;1M", {}},
-      {"\x1B[<65;1;1", {}, true},  // cut short
-      {"\x1B[M`!!", {}},           // X10 wheel up
-      {"\x1B[M #(z", {0x2C7A}},    // X10 click, then z
+      {"\x1B[<0;12345;1M", {}},
+      {"\x1B[<65;1;1", {}, true},              // cut short
+      {"\x1B[M`!!", up3},                      // X10 wheel up
+      {"\x1B[M #(z", {KeyWordClick, 0x2C7A}},  // X10 click, then z
+      {"\x1B[M##(", {}},                       // X10 release
       {"\x1B[M\xE0\xFF\xFFz", {0x2C7A}},
       {"\x1B[M\x1B[A", {}},  // raw bytes, whatever they look like
       {"\x1B[M a", {}, true},
   });
+}
+
+// Each click keeps the cell it was reported at, in both forms, in the order of the clicks.
+TEST(KeyDecoder, AClickKeepsItsCell) {
+  KeyDecoder d;
+  for (unsigned char b : "\x1B[<0;3;4M\x1B[<65;9;9Mq\x1B[M #(\x1B[<0;200;60M"sv)
+    feedKeyDecoder(d, b);
+  EXPECT_EQ(std::count(d.keys.begin(), d.keys.end(), KeyWordClick), 3);
+  std::vector<std::pair<int, int>> cells;
+  for (const ReportedCell& cell : d.clicks) cells.emplace_back(cell.column, cell.row);
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{3, 4}, {3, 8}, {200, 60}}));
 }
 
 TEST(KeyDecoder, LoneEscIsToldFromASequenceByTheTimeout) {

@@ -7,6 +7,7 @@
 
 #include "input/keyboard.h"
 #include "screen/video.h"
+#include "text/search_keys.h"
 #include "text_test_util.h"
 
 namespace {
@@ -17,8 +18,9 @@ bool isBreak(char c) {
 bool isBlank(char c) {
   return isBlankChar(static_cast<uint8_t>(c));
 }
+// The search's comparison: through the search keys.
 char fold(char c) {
-  return static_cast<char>(upperChar(static_cast<uint8_t>(c)));
+  return static_cast<char>(searchKeys[static_cast<uint8_t>(c)]);
 }
 
 // The text as a vector of lines and a cursor, edited by the rules the view follows.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "text/search_keys.h"
 #include "text_test_util.h"
 
 namespace {
@@ -48,6 +49,28 @@ TEST(TextSearch, FindsTheWantedOccurrence) {
       {"not found from the top leaves line 1, column 0", "abc\ndef", "dE", FindFromTop, "[", 0, 1,
        0},
       {"a line feed in the pattern matches a line end", "a\n\nb", "", 0, "\n\nb", 1, 3, 1},
+      {"cafe finds caf\u00e9", "un caf\x82", "", FindIgnoreCase, "cafe", 1, 1, 7},
+      {"zurich finds Z\u00fcrich", "in Z\x81rich", "", FindIgnoreCase, "zurich", 1, 1, 9},
+      {"CREPES finds cr\u00eapes", "des cr\x88pes", "", FindIgnoreCase, "CREPES", 1, 1, 10},
+      {"senor finds Se\u00f1or", "Se\xA4or", "", FindIgnoreCase, "senor", 1, 1, 5},
+      {"\u00c6 finds \u00e6",
+       "\x91"
+       "on",
+       "", FindIgnoreCase, "\x92ON", 1, 1, 3},
+      {"\u00df is a letter of its own", "strasse", "", FindIgnoreCase,
+       "stra\xE1"
+       "e",
+       0, 1, 0},
+      {"a space matches a line end",
+       "men\xA3 del\nd\xA1"
+       "a",
+       "", FindIgnoreCase, "menu del dia", 1, 2, 3},
+      {"and a space still", "menu del dia", "", FindIgnoreCase,
+       "MEN\xA3 DEL D\xA1"
+       "A",
+       1, 1, 12},
+      {"a space matches no other character", "menu-del", "", FindIgnoreCase, "menu del", 0, 1, 0},
+      {"only through the keys", "del\ndia", "", 0, "del dia", 0, 1, 0},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +83,51 @@ TEST(TextSearch, FindsTheWantedOccurrence) {
     EXPECT_EQ(v.view.markLine, 0);
     expectInvariants(v.view);
   }
+}
+
+// The previous occurrence: the last that ends before the cursor, so that after a hit (the cursor
+// after it) the one before it is found.
+TEST(TextSearch, BackwardFindsThePreviousOccurrence) {
+  const FindCase cases[] = {
+      {"the one before the hit", "ab ab ab", "E", 0, "ab", 1, 1, 5},
+      {"from inside an occurrence", "ab ab ab", "rrrrrrr", 0, "ab", 1, 1, 5},
+      {"an earlier line", "ab\nxx\nab", "ddE", 0, "ab", 1, 1, 2},
+      {"ignoring case and accents", "CAF\x90\ncafe", "dE", FindIgnoreCase, "cafe", 1, 1, 4},
+      {"across a line end", "a\nb a b", "dE", FindIgnoreCase, "a b", 1, 2, 1},
+      {"none before the cursor", "ab ab", "rr", 0, "ab", 0, 1, 2},
+      {"none at all", "ab", "E", 0, "x", 0, 1, 2},
+      {"an empty pattern finds nothing", "ab", "E", 0, "", 0, 1, 2},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedView v(c.text.c_str(), 20, 4);
+    runScript(&v.view, c.setup);
+    std::string pattern = c.pattern;
+    EXPECT_EQ(findText(&v.view, c.flags | FindBackward | FindMark, pattern.data()), c.found);
+    EXPECT_EQ(v.view.current->number, c.line);
+    EXPECT_EQ(v.view.column, c.column);
+    if (c.found) {
+      EXPECT_NE(v.view.markLine, 0);
+    }
+    expectInvariants(v.view);
+  }
+}
+
+// Every byte's key is the smallest of the bytes sharing it, so a key is its own key.
+TEST(TextSearch, ClassicKeysJoinCaseAccentsAndLineEnds) {
+  const SearchKeys& keys = classicSearchKeys();
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(keys[keys[b]], keys[b]) << b;
+    EXPECT_LE(keys[b], b) << b;
+  }
+  const std::vector<std::string> groups = {
+      "Ee\x82\x88\x89\x8a\x90", "Nn\xA4\xA5", "Cc\x80\x87", "\x91\x92", "\xE4\xE5", "\n "};
+  for (const std::string& group : groups)
+    for (char c : group)
+      EXPECT_EQ(keys[static_cast<uint8_t>(c)], keys[static_cast<uint8_t>(group[0])]) << group;
+  EXPECT_NE(keys[0xE1], keys['s']);  // \u00df
+  EXPECT_NE(keys['a'], keys['b']);
+  EXPECT_EQ(keys[0], 0);  // the end of the text matches no pattern character
 }
 
 TEST(TextSearch, IgnoreCaseLeavesThePatternUpperCased) {

@@ -154,7 +154,7 @@ TEST_F(InputField, EditingKeys) {
       {"v", {KeyEnd, 'w', KeyPgUp}, "vw", KeyPgUp, 0, 64},
       {"v", {KeyEnd, 'w', KeyPgDn}, "vw", KeyPgDn, 0, 64},
       {"v", {KeyEnd, 'w', KeyCtrlEnter}, "vw", KeyCtrlEnter, 0, 64},
-      {"ab", {KeyEnd, KeyF1, KeyTab, KeyCtrlC, 0x01, 'c', KeyEnter}, "abc", KeyEnter, 4, 64},
+      {"ab", {KeyEnd, KeyF2, KeyTab, KeyCtrlC, 0x01, 'c', KeyEnter}, "abc", KeyEnter, 4, 64},
       {"", {0x82, 0xE1, KeyEnter}, "\x82\xE1", KeyEnter, 0, 64},  // code page 437 letters
   };
   for (const Case& c : cases) {

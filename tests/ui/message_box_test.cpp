@@ -87,7 +87,7 @@ TEST_F(MessageBox, YesNoAnswers) {
       {{KeyEnter}, 1},  // the choice starts on yes
       {{KeySpace, KeyEnter}, 0},
       {{KeySpace, KeySpace, KeyEnter}, 1},
-      {{KeyEsc, 'x', KeyF1, 'n'}, 0},  // Esc and other keys ask again
+      {{KeyEsc, 'x', KeyF2, 'n'}, 0},  // Esc and other keys ask again
       {{KeyEsc, KeyEnter}, 1},
   };
   for (const Case& c : cases) {

@@ -121,7 +121,7 @@ TEST_F(OptionMenu, KeysChooseItems) {
       {{KeyDown, KeyPgUp, KeyEnter}, 'F', 0},
       {{'p'}, 'P', 2},  // hot letters in lower case too
       {{'S'}, 'S', 3},
-      {{'x', KeyF1, 'e'}, 'E', 4},  // keys without a meaning are ignored
+      {{'x', KeyF2, 'e'}, 'E', 4},  // keys without a meaning are ignored
       {{KeyEsc}, KeyEsc, 0},
   };
   for (const Case& c : cases) {

@@ -26,6 +26,7 @@ build_document() {
 make_document() {
   entry_lines=("First line" "Segunda línea: año, café, ÅÆÇ ß" "Third (x) \\ line")
   intro_text="Intro."
+  menu_title=" Temas "
   {
     echo "@document Printing test"
     echo "@intro"
@@ -49,6 +50,7 @@ guide_document() {
     "$source" | sed 's/\\h//g')
   while ((${#entry_lines[@]})) && [[ -z ${entry_lines[-1]} ]]; do unset 'entry_lines[-1]'; done
   intro_text="the document that shows itself"
+  menu_title=" Topics "
   build_document "$source"
 }
 
@@ -58,7 +60,7 @@ start_viewer() {
   new_session viewer "env $* $work/doc; echo status=\$? >$work/status"
   wait_for pane_has "$intro_text" || { fail "the intro did not show"; pane; return 1; }
   tm send-keys -t viewer Enter
-  wait_for pane_has "Temas" || { fail "the topics menu did not open"; pane; return 1; }
+  wait_for pane_has "$menu_title" || { fail "the topics menu did not open"; pane; return 1; }
   tm send-keys -t viewer Enter
   wait_for pane_has "${entry_lines[0]}" || { fail "the entry did not open"; pane; return 1; }
   view_lines=$(pane | sed -n 's/.* Line 1 of \([0-9]*\) .*/\1/p' | head -1)
