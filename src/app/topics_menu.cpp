@@ -193,6 +193,10 @@ int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
     case 'Q':
       leavingViewer = true;
       return MenuCancelKey;
+    case KeyBackspace:
+    case KeyAltLeft:
+      // Back along the links followed; a menu opened without one stays.
+      return linkDepth > 0 ? MenuCancelKey : 0;
     case KeyF1:
     case 'h':
     case '?':

@@ -37,6 +37,7 @@ inline constexpr KeyHelpRow kKeyHelp[] = {
     {KeyPlace::Menu, "Click", "open the topic clicked"},
     {KeyPlace::Menu, "Wheel", "the bar three topics up or down"},
     {KeyPlace::Menu, "Esc, q", "back to the menu before; in the first, the end"},
+    {KeyPlace::Menu, "Backspace, Alt+Left", "back from a submenu a link opened"},
     {KeyPlace::Menu, "Q", "end the viewer"},
     {KeyPlace::Menu, "F7, /", "search the document from its first topic"},
     {KeyPlace::Menu, "F8, n", "search on: the next topic that holds the text"},

@@ -57,6 +57,30 @@ TEST(Links, FollowAndBack) {
   }
 }
 
+// A submenu a link opened goes back the same ways, to the window as it was; a menu reached
+// without a link keeps Backspace and Alt+Left doing nothing.
+TEST(Links, BackFromASubmenuALinkOpened) {
+  for (KeyCode back : {KeyEsc, KeyBackspace, KeyAltLeft, static_cast<KeyCode>('q')}) {
+    SCOPED_TRACE(back);
+    LinkRun run;
+    ViewerDocument doc(linkedDocument());
+    KeyLog log;
+    pushKeys(run.h, {KeyEnter, KeyDown, KeyDown, KeyTab, KeyEnter, back, KeyEsc, KeyEsc});
+    topicsMenu(0, kTopicsMenuTitle);
+    EXPECT_TRUE(shows(log.at(5), "Inside")) << log.at(5).text();
+    EXPECT_EQ(log.at(6).grid, log.at(4).grid);
+    EXPECT_EQ(linkDepth, 0);
+  }
+  for (KeyCode key : {KeyBackspace, KeyAltLeft}) {
+    LinkRun run;
+    ViewerDocument doc(linkedDocument());
+    KeyLog log;
+    pushKeys(run.h, {key, KeyEsc});
+    topicsMenu(0, kTopicsMenuTitle);
+    EXPECT_EQ(log.at(1).grid, log.at(0).grid);
+  }
+}
+
 TEST(Links, TheBorderSaysEnterFollowsOnlyOnALink) {
   LinkRun run;
   ViewerDocument doc(linkedDocument());
