@@ -216,7 +216,16 @@ void writeBottomBorder(const EntryWindow& w) {
     int hint = std::max(1, x - static_cast<int>(strlen(kFollowHint)));
     writeText(hint, w.height - 1, normalAttr, fitCells(kFollowHint, x - hint));
   }
-  if (*w.note) writeText(1, w.height - 1, normalAttr, fitCells(w.note, w.width - 2));
+  if (*w.note) {
+    // The note stands in the keys hint's stead: what it leaves of the hint becomes frame again.
+    writeText(1, w.height - 1, normalAttr, fitCells(w.note, w.width - 2));
+    int frame = w.borderCount - 1;
+    for (int i = static_cast<int>(strlen(w.note)); frame > 0 && i < frame; ++i) {
+      if (w.borderCells[2 * i] == w.borderCells[2 * frame]) break;
+      putCell(currentWindow->left + i, bottomRow(w), w.borderCells[2 * frame + 1],
+              w.borderCells[2 * frame]);
+    }
+  }
   setCursorAt(column, row);
 }
 

@@ -264,7 +264,7 @@ namespace {
 
 const std::vector<ViewerEntry> kWhereEntries = {
     {"First", "word one\n"},
-    {"Middle", "head\nword two\nmiddle\nword three\nend"},
+    {"Middle", "head\nword two\nmiddle\nword three\nend", 0, 0, 0, 60},
     {"Sub", "", 0, 0, 5},
     {"Last", "no match here\nword four"},
 };
@@ -351,7 +351,9 @@ TEST(SearchFromAWindow, NotFoundSaysSoOnTheBorder) {
   const KeySnapshot& told = log.at(11);
   const KeySnapshot& after = log.at(12);
   EXPECT_EQ(h.bells, 1);
-  EXPECT_TRUE(showsText(told, " Not found: absent ")) << told.text();
+  // In the keys hint's stead, none of which is left beside it.
+  EXPECT_TRUE(showsText(told, "\u2514 Not found: absent \u2500\u2500")) << told.text();
+  EXPECT_FALSE(showsText(told, "options")) << told.text();
   EXPECT_EQ(told.column, before.column);
   EXPECT_EQ(told.row, before.row);
   EXPECT_FALSE(showsText(after, "Not found")) << after.text();
