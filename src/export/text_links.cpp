@@ -41,6 +41,23 @@ bool overlaps(const std::vector<TextLink>& links, size_t from, size_t to) {
                      [&](const TextLink& l) { return from < l.to && l.from < to; });
 }
 
+// The address as a link's target: the ASCII characters a URI may not hold as they are
+// percent-encoded, so that the page's links are valid where shell examples write ${NAME}.
+std::string hrefOf(std::string_view address) {
+  std::string href;
+  for (char c : address) {
+    if (std::string_view("{}|\\^").find(c) == std::string_view::npos) {
+      href += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    href += '%';
+    href += kHex[static_cast<unsigned char>(c) >> 4];
+    href += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  return href;
+}
+
 void addAddresses(std::string_view line, std::vector<TextLink>& links) {
   for (size_t at = 0; at < line.size(); ++at) {
     std::string_view scheme;
@@ -57,7 +74,7 @@ void addAddresses(std::string_view line, std::vector<TextLink>& links) {
       address.remove_suffix(1);
     end = at + address.size();
     if (address.size() > scheme.size() && !overlaps(links, at, end))
-      links.push_back({at, end, std::string(address)});
+      links.push_back({at, end, hrefOf(address)});
     at = end - 1;
   }
 }

@@ -152,6 +152,9 @@ TEST(HtmlPage, MarksNamingTopicsAndAddressesAreLinks) {
        "href=\"mailto:me@x.org\">mailto:me@x.org</a>&gt;"},
       {"[Last] (https://x.org)",
        "<a href=\"#t5-last\">[Last]</a> (<a href=\"https://x.org\">https://x.org</a>)"},
+      // What a URI may not hold is percent-encoded in the target only.
+      {"https://x.org/${V}/a|b",
+       "<a href=\"https://x.org/$%7BV%7D/a%7Cb\">https://x.org/${V}/a|b</a>"},
       {"javascript:alert(1) xhttp://a.b https:// http://\"x\"",
        "javascript:alert(1) xhttp://a.b https:// http://&quot;x&quot;"},
   };
