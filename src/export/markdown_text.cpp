@@ -1,6 +1,8 @@
 #include "export/markdown_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 #include "compiler/extract.h"
 #include "export/styled_text.h"
@@ -12,6 +14,12 @@ constexpr int kTopHeadingLevel = 2;  // the document title is the only "#"
 constexpr int kDeepestHeadingLevel = 6;
 constexpr size_t kShortestFence = 3;
 constexpr std::string_view kNoTitle = "(no title)";
+
+std::string hexNumber(unsigned value) {
+  std::array<char, 16> digits{};
+  std::snprintf(digits.data(), digits.size(), "0x%02X", value);
+  return digits.data();
+}
 
 bool isAsciiPunctuation(char c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
@@ -48,15 +56,29 @@ void putOptions(std::string& out, std::string_view options) {
   if (!options.empty()) out += "<!-- selfdoc: " + std::string(options) + " -->\n";
 }
 
-// The status text's source lines inside a comment: a ">" escaped, so nothing in it ends the
-// comment.
+// A text in source form inside a comment: a ">" escaped, so nothing in it ends the comment.
+std::string commentSafe(std::string source) {
+  if (source.ends_with('\n')) source.pop_back();
+  std::string out;
+  for (char c : source) out += c == '>' ? std::string("\\x3E") : std::string(1, c);
+  return out;
+}
+
+// The status text's source lines inside a comment.
 void putStatus(std::string& out, const Outline& outline) {
   if (!outline.hasStatus) return;
-  out += "<!-- selfdoc status {" + outline.statusOptions + "}: ";
-  std::string source = sourceText(outline.status);
-  if (source.ends_with('\n')) source.pop_back();
-  for (char c : source) out += c == '>' ? std::string("\\x3E") : std::string(1, c);
-  out += " -->\n";
+  out += "<!-- selfdoc status {" + outline.statusOptions +
+         "}: " + commentSafe(sourceText(outline.status, &documentCharacters())) + " -->\n";
+}
+
+// The edit help's title in a comment, its text in the selfdoc block that follows (an empty one
+// for an empty text, so that no other block is taken for it).
+void putEditHelp(std::string& out, const Outline& outline) {
+  if (!outline.hasEditHelp) return;
+  out += "<!-- selfdoc edithelp {" + outline.editHelpOptions +
+         "}: " + commentSafe(sourceLine(outline.editHelpTitle, true, &documentCharacters())) +
+         " -->\n";
+  out += fencedBlock(sourceText(outline.editHelp, &documentCharacters()), "selfdoc");
 }
 
 // The heading level of the deepest entry.
@@ -67,29 +89,59 @@ int deepestLevel(const std::vector<OutlineItem>& items, int level) {
   return deepest;
 }
 
+// Whether a heading or the front matter gives the title back as it is: Markdown has no display
+// marks, and runs blanks together.
+bool titleReadsBack(std::string_view title) {
+  if (title.starts_with(' ') || title.ends_with(' ') || title.find("  ") != std::string_view::npos)
+    return false;
+  return std::none_of(title.begin(), title.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+bool titlesReadBack(const std::vector<OutlineItem>& items) {
+  return std::all_of(items.begin(), items.end(), [](const OutlineItem& item) {
+    return titleReadsBack(item.title) && titlesReadBack(item.items);
+  });
+}
+
 // What the document holds that this form cannot say, so that a reader knows it is gone.
-void putUnsaid(std::string& out, const Outline& outline) {
+void putUnsaid(std::string& out, const Outline& outline, int topLevel) {
   std::vector<std::string> unsaid;
-  if (outline.hasEditHelp) unsaid.emplace_back("the edit help entry");
-  if (!outline.introTitle.empty()) unsaid.emplace_back("the intro's title");
-  if (outline.titleAttribute) unsaid.emplace_back("the title row's colour");
-  if (deepestLevel(outline.items, kTopHeadingLevel) > kDeepestHeadingLevel)
+  if (deepestLevel(outline.items, topLevel) > kDeepestHeadingLevel)
     unsaid.emplace_back("submenus deeper than six heading levels (kept as headings of the last)");
+  if (!titleReadsBack(outline.title) || !titleReadsBack(outline.introTitle) ||
+      !titleReadsBack(outline.menuName) || !titlesReadBack(outline.items))
+    unsaid.emplace_back("display marks, control bytes and runs of blanks in titles");
+  if (outline.menuTexts) unsaid.emplace_back("the texts of submenus' items");
+  if (!outline.recordsAsNested) unsaid.emplace_back("the records' order and keys");
   if (unsaid.empty()) return;
   out += "<!-- not in this form:";
   for (size_t i = 0; i < unsaid.size(); ++i) out += (i ? ", " : " ") + unsaid[i];
   out += " -->\n";
 }
 
-// The menu's name in front matter, a YAML string in double quotes.
-void putFrontMatter(std::string& out, const Outline& outline) {
-  if (outline.menuName.empty()) return;
-  out += "---\nmenu: \"";
-  for (char c : readingLine(outline.menuName)) {
+// A YAML string in double quotes.
+void putYamlString(std::string& out, std::string_view key, std::string_view bytes) {
+  out += std::string(key) + ": \"";
+  for (char c : readingLine(bytes)) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  out += "\"\n---\n";
+  out += "\"\n";
+}
+
+// Front matter for what a heading cannot say: the intro's title (and that no heading gives
+// it), the document title when the topics take the "#" headings, the menu's name and the title
+// row's colour.
+void putFrontMatter(std::string& out, const Outline& outline, bool titleHere) {
+  bool introHere = titleHere || !outline.introTitle.empty();
+  if (!introHere && outline.menuName.empty() && !outline.titleAttribute) return;
+  out += "---\n";
+  if (titleHere) putYamlString(out, "title", outline.title);
+  if (introHere) putYamlString(out, "intro", outline.introTitle);
+  if (!outline.menuName.empty()) putYamlString(out, "menu", outline.menuName);
+  if (outline.titleAttribute) out += "colour: " + hexNumber(outline.titleAttribute) + "\n";
+  out += "---\n";
 }
 
 void putItems(std::string& out, const std::vector<OutlineItem>& items, int level) {
@@ -131,14 +183,19 @@ std::string fencedBlock(std::string_view utf8, std::string_view info) {
   return out + fence + '\n';
 }
 
+// The topics take "##" headings below the "#" of the title, or, when their submenus need every
+// level, the "#" headings themselves, the title going into front matter.
 std::string markdownText(const Outline& outline) {
   std::string out;
-  putFrontMatter(out, outline);
-  putHeading(out, 1, outline.title);
+  bool titleInFrontMatter = deepestLevel(outline.items, kTopHeadingLevel) > kDeepestHeadingLevel;
+  int topLevel = titleInFrontMatter ? 1 : kTopHeadingLevel;
+  putFrontMatter(out, outline, titleInFrontMatter);
+  if (!titleInFrontMatter) putHeading(out, 1, outline.title);
   putOptions(out, outline.introOptions);
   putStatus(out, outline);
-  putUnsaid(out, outline);
+  putEditHelp(out, outline);
+  putUnsaid(out, outline, topLevel);
   putText(out, outline.intro);
-  putItems(out, outline.items, kTopHeadingLevel);
+  putItems(out, outline.items, topLevel);
   return out;
 }
