@@ -13,7 +13,6 @@ namespace {
 constexpr int kTopHeadingLevel = 2;  // the document title is the only "#"
 constexpr int kDeepestHeadingLevel = 6;
 constexpr size_t kShortestFence = 3;
-constexpr std::string_view kNoTitle = "(no title)";
 
 std::string hexNumber(unsigned value) {
   std::array<char, 16> digits{};
@@ -26,13 +25,12 @@ bool isAsciiPunctuation(char c) {
          (c >= '{' && c <= '~');
 }
 
+// An empty title is an empty heading, which builds an entry without a title again.
 void putHeading(std::string& out, int level, std::string_view title) {
-  std::string text = readingLine(title);
-  if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
-    text = kNoTitle;
+  std::string text = markdownHeadingText(readingLine(title));
   if (!out.empty()) out += '\n';
   out.append(static_cast<size_t>(std::min(level, kDeepestHeadingLevel)), '#');
-  out += ' ' + markdownHeadingText(text) + '\n';
+  out += (text.empty() ? "" : " ") + text + '\n';
 }
 
 // The open document's characters as extract reads them: a text in its own characters is
@@ -75,9 +73,11 @@ void putStatus(std::string& out, const Outline& outline) {
 // for an empty text, so that no other block is taken for it).
 void putEditHelp(std::string& out, const Outline& outline) {
   if (!outline.hasEditHelp) return;
+  // In source form, which writes every byte but a line feed.
+  std::string title = outline.editHelpTitle;
+  std::replace(title.begin(), title.end(), '\n', ' ');
   out += "<!-- selfdoc edithelp {" + outline.editHelpOptions +
-         "}: " + commentSafe(sourceLine(outline.editHelpTitle, true, &documentCharacters())) +
-         " -->\n";
+         "}: " + commentSafe(sourceLine(title, true, &documentCharacters())) + " -->\n";
   out += fencedBlock(sourceText(outline.editHelp, &documentCharacters()), "selfdoc");
 }
 
@@ -110,9 +110,11 @@ void putUnsaid(std::string& out, const Outline& outline, int topLevel) {
   if (deepestLevel(outline.items, topLevel) > kDeepestHeadingLevel)
     unsaid.emplace_back("submenus deeper than six heading levels (kept as headings of the last)");
   if (!titleReadsBack(outline.title) || !titleReadsBack(outline.introTitle) ||
-      !titleReadsBack(outline.menuName) || !titlesReadBack(outline.items))
+      !titleReadsBack(outline.menuName) || !titlesReadBack(outline.items) ||
+      outline.editHelpTitle.find('\n') != std::string::npos)
     unsaid.emplace_back("display marks, control bytes and runs of blanks in titles");
   if (outline.menuTexts) unsaid.emplace_back("the texts of submenus' items");
+  if (outline.textsCut) unsaid.emplace_back("texts past a NUL byte or the file's end");
   if (!outline.recordsAsNested) unsaid.emplace_back("the records' order and keys");
   if (unsaid.empty()) return;
   out += "<!-- not in this form:";

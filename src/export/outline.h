@@ -39,6 +39,7 @@ struct Outline {
   // as the menus do gives them: the special entries first, then the items depth first.
   bool recordsAsNested = true;
   bool menuTexts = false;  // a submenu's item has a text of its own, which no menu shows
+  bool textsCut = false;   // a text holds a NUL byte, or the file ends inside it
 };
 
 // The attribute a text starts in: the record's, or the entry window's when that is 0.

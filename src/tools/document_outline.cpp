@@ -29,6 +29,10 @@ struct OutlineReader {
   std::vector<int16_t> menuKeys{0};  // the keys of the menus open, the innermost last
   int16_t lastSubmenuKey = 0;
 
+  // The viewer's copy of a text ends at a NUL byte, or where the file does.
+  void wholeText(const EntryRecord& record, const char* text) {
+    if (std::strlen(text) != record.textLength) outline.textsCut = true;
+  }
   void keysAsNested(const EntryRecord& record, int16_t submenuKey) {
     walked.push_back(record);
     if (record.menuKey != menuKeys.back() || record.submenuKey != submenuKey)
@@ -37,6 +41,7 @@ struct OutlineReader {
   static void entry(void* context, const EntryRecord& record, std::string_view text) {
     auto& reader = *static_cast<OutlineReader*>(context);
     reader.keysAsNested(record, 0);
+    reader.wholeText(record, text.data());
     reader.open.back()->push_back({std::string(recordTitle(record)),
                                    std::string(text),
                                    textColour(record),
@@ -116,6 +121,7 @@ Outline readOutline() {
     reader.outline.introAttribute = OutlineReader::textColour(intro);
     reader.outline.introTitle = recordTitle(intro);
     reader.outline.introOptions = entrySourceOptions(intro, text);
+    reader.wholeText(intro, text);
     std::free(text);
   }
   EntryRecord status;
@@ -124,6 +130,7 @@ Outline readOutline() {
     reader.outline.hasStatus = true;
     reader.outline.status = text;
     reader.outline.statusOptions = entrySourceOptions(status, text);
+    reader.wholeText(status, text);
     std::free(text);
   }
   EntryRecord editHelp;
@@ -133,6 +140,7 @@ Outline readOutline() {
     reader.outline.editHelp = text;
     reader.outline.editHelpTitle = recordTitle(editHelp);
     reader.outline.editHelpOptions = entrySourceOptions(editHelp, text);
+    reader.wholeText(editHelp, text);
     std::free(text);
   }
   EntryRecord name;
