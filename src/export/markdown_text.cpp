@@ -113,9 +113,10 @@ void putUnsaid(std::string& out, const Outline& outline, int topLevel) {
       !titleReadsBack(outline.menuName) || !titlesReadBack(outline.items) ||
       outline.editHelpTitle.find('\n') != std::string::npos)
     unsaid.emplace_back("display marks, control bytes and runs of blanks in titles");
+  if (!outline.statusTitle.empty()) unsaid.emplace_back("the status line's title");
   if (outline.menuTexts) unsaid.emplace_back("the texts of submenus' items");
   if (outline.textsCut) unsaid.emplace_back("texts past a NUL byte or the file's end");
-  if (!outline.recordsAsNested) unsaid.emplace_back("the records' order and keys");
+  if (!outline.recordsAsNested) unsaid.emplace_back("the records' order, keys and reserved fields");
   if (unsaid.empty()) return;
   out += "<!-- not in this form:";
   for (size_t i = 0; i < unsaid.size(); ++i) out += (i ? ", " : " ") + unsaid[i];

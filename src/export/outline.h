@@ -29,6 +29,7 @@ struct Outline {
   bool hasStatus = false;
   std::string status;  // the status line's text
   std::string statusOptions;
+  std::string statusTitle;  // which no window shows
   bool hasEditHelp = false;
   std::string editHelp;  // the edit help entry's text
   std::string editHelpTitle;

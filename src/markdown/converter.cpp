@@ -275,8 +275,8 @@ class Converter : public HtmlVisitor {
   int code_ = 0;           // code elements open
   int pre_ = 0;            // preformatted elements open
   bool verbatim_ = false;  // in a "selfdoc" fenced block: its lines are source text as written
-  bool editHelpNext_ =
-      false;  // an edit help comment was read: the block of code after it is its text
+  // An edit help comment was read: the block of code after it is its text.
+  bool editHelpNext_ = false;
   bool inEditHelp_ = false;  // in that block
   Piece codeLine_;
   int codeColumns_ = 0;

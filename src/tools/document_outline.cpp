@@ -35,7 +35,7 @@ struct OutlineReader {
   }
   void keysAsNested(const EntryRecord& record, int16_t submenuKey) {
     walked.push_back(record);
-    if (record.menuKey != menuKeys.back() || record.submenuKey != submenuKey)
+    if (record.menuKey != menuKeys.back() || record.submenuKey != submenuKey || record.role != 0)
       outline.recordsAsNested = false;
   }
   static void entry(void* context, const EntryRecord& record, std::string_view text) {
@@ -86,19 +86,35 @@ bool asNested(const OutlineReader& reader, const EntryRecord* specials[kSpecialK
     int key = specials[kind] ? freeKey(kFirstSpecialKey + kind) : 0;
     if (headerKeys[kind] != key) return false;
     if (!specials[kind]) continue;
-    if (specials[kind]->submenuKey != 0) return false;
+    if (specials[kind]->submenuKey != 0 || specials[kind]->role != 0) return false;
     wanted.push_back(*specials[kind]);
   }
   wanted.insert(wanted.end(), reader.walked.begin(), reader.walked.end());
+  // The table's record and the name's hold nothing but their keys, text and the name.
+  auto plain = [](const EntryRecord& r, int16_t submenuKey, int16_t width) {
+    return r.flags == 0 && r.submenuKey == submenuKey && r.width == width && r.lineCount == 0 &&
+           r.frameAttribute == 0 && r.textAttribute == 0;
+  };
+  if (characterTableIndex >= 0) {
+    EntryRecord table;
+    auto tableKey = static_cast<int16_t>(freeKey(kFirstSpecialKey + kSpecialKinds));
+    if (characterTableIndex != static_cast<int>(wanted.size()) ||
+        documentHeader.characterTableKey != tableKey ||
+        !readEntryRecord(characterTableIndex, table) || !plain(table, tableKey, 0) ||
+        table.menuKey != tableKey || table.role != 0 || !recordTitle(table).empty())
+      return false;
+  } else if (documentHeader.characterTableKey != 0) {
+    return false;
+  }
   EntryRecord name;
   bool named = readMenuNameRecord(name);
-  int tableKey = characterTableIndex >= 0 ? freeKey(kFirstSpecialKey + kSpecialKinds) : 0;
-  if (characterTableIndex >= 0 && (characterTableIndex != static_cast<int>(wanted.size()) ||
-                                   documentHeader.characterTableKey != tableKey))
+  if (named && (name.menuKey != freeKey(kFirstSpecialKey + kSpecialKinds) || name.textLength != 0 ||
+                !plain(name, 0, static_cast<int16_t>(computeTextWidth("")))))
     return false;
-  if (named && name.menuKey != freeKey(kFirstSpecialKey + kSpecialKinds)) return false;
+  // Every record, the header's count of them too (the viewer reads those the file holds).
   size_t count = wanted.size() + (characterTableIndex >= 0 ? 1 : 0) + (named ? 1 : 0);
-  if (count != static_cast<size_t>(entryCount)) return false;
+  if (count != static_cast<size_t>(entryCount) || entryCount != documentHeader.entryCount)
+    return false;
   for (size_t i = 0; i < wanted.size(); ++i) {
     EntryRecord record;
     if (!readEntryRecord(static_cast<int>(i), record) ||
@@ -130,6 +146,7 @@ Outline readOutline() {
     reader.outline.hasStatus = true;
     reader.outline.status = text;
     reader.outline.statusOptions = entrySourceOptions(status, text);
+    reader.outline.statusTitle = recordTitle(status);
     reader.wholeText(status, text);
     std::free(text);
   }

@@ -155,8 +155,9 @@ done <<'CASES'
 @document D\n@menu 1\n@menu 2\n@menu 3\n@menu 4\n@menu 5\n@menu 6\n@topic T\nt\n@end\n@end\n@end\n@end\n@end\n@end\n|submenus deeper than six heading levels
 @document D\n@topic Two  blanks\nx\n|display marks, control bytes and runs of blanks in titles
 @document D\n@menu M\nown text\n@topic T\nt\n@end\n|the texts of submenus' items
-@document D\n@topic A\na\n@intro\ni\n|the records' order and keys
-@document D\n@topic A {key=7}\na\n@topic B\nb\n|the records' order and keys
+@document D\n@status S\ns\n|the status line's title
+@document D\n@topic A\na\n@intro\ni\n|the records' order, keys and reserved fields
+@document D\n@topic A {key=7}\na\n@topic B\nb\n|the records' order, keys and reserved fields
 CASES
 
 for options in "" "--text --html" "--html --html" "--markdown --text" "--pdf"; do
