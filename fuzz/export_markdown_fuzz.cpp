@@ -1,6 +1,6 @@
 // Arbitrary files through selfdoc export --markdown: the Markdown is UTF-8 and builds again as
 // a Markdown source, as selfdoc build reads it; when it says it leaves nothing out, the document
-// built from it exports to the same Markdown.
+// built from it has the same header and records and exports to the same Markdown.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

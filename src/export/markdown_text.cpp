@@ -98,6 +98,13 @@ bool titleReadsBack(std::string_view title) {
                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// A submenu without entries is a heading without headings under it, which builds a topic.
+bool emptySubmenu(const std::vector<OutlineItem>& items) {
+  return std::any_of(items.begin(), items.end(), [](const OutlineItem& item) {
+    return item.submenu && (item.items.empty() || emptySubmenu(item.items));
+  });
+}
+
 bool titlesReadBack(const std::vector<OutlineItem>& items) {
   return std::all_of(items.begin(), items.end(), [](const OutlineItem& item) {
     return titleReadsBack(item.title) && titlesReadBack(item.items);
@@ -113,6 +120,7 @@ void putUnsaid(std::string& out, const Outline& outline, int topLevel) {
       !titleReadsBack(outline.menuName) || !titlesReadBack(outline.items) ||
       outline.editHelpTitle.find('\n') != std::string::npos)
     unsaid.emplace_back("display marks, control bytes and runs of blanks in titles");
+  if (emptySubmenu(outline.items)) unsaid.emplace_back("submenus without entries");
   if (!outline.statusTitle.empty()) unsaid.emplace_back("the status line's title");
   if (outline.menuTexts) unsaid.emplace_back("the texts of submenus' items");
   if (outline.textsCut) unsaid.emplace_back("texts past a NUL byte or the file's end");

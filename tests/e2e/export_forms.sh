@@ -156,6 +156,7 @@ done <<'CASES'
 @document D\n@topic Two  blanks\nx\n|display marks, control bytes and runs of blanks in titles
 @document D\n@menu M\nown text\n@topic T\nt\n@end\n|the texts of submenus' items
 @document D\n@status S\ns\n|the status line's title
+@document D\n@menu M\n@end\n|submenus without entries
 @document D\n@topic A\na\n@intro\ni\n|the records' order, keys and reserved fields
 @document D\n@topic A {key=7}\na\n@topic B\nb\n|the records' order, keys and reserved fields
 CASES
