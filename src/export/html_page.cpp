@@ -377,7 +377,8 @@ std::string htmlPage(const Outline& outline, std::string_view file, Diagnostics&
   assignIds(page, outline.items);
   std::string& out = page.out;
   std::string title = titleText(outline.title);
-  uint8_t titleColour = outline.titleAttribute ? outline.titleAttribute : kDefaultTitleRowAttribute;
+  auto colour = static_cast<uint8_t>(outline.titleAttribute & 0xFF);
+  uint8_t titleColour = colour ? colour : kDefaultTitleRowAttribute;
   page.contrast.check(titleColour, title, "the title row");
 
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";

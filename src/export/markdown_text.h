@@ -1,7 +1,8 @@
 // The document as Markdown: a heading for the title, one for each entry and submenu (a level
 // deeper for each menu level), and every text as a fenced "selfdoc" block in source form, since
-// Markdown would reflow it and lose its layout; the entries' options and the status line go in
-// the selfdoc comments the Markdown front end reads back.
+// Markdown would reflow it and lose its layout; the entries' options, the status line and the
+// edit help go in the selfdoc comments the Markdown front end reads back, what no heading says
+// in front matter, and what the form cannot say is named in a comment.
 #pragma once
 
 #include <string>

@@ -21,7 +21,7 @@ struct OutlineItem {
 
 struct Outline {
   std::string title;
-  uint8_t titleAttribute = 0;  // 0 for the title row's default
+  uint16_t titleAttribute = 0;  // the header's word (@colour); its low byte 0 for the default
   std::string intro;
   uint8_t introAttribute = 0;
   std::string introTitle;
@@ -29,9 +29,18 @@ struct Outline {
   bool hasStatus = false;
   std::string status;  // the status line's text
   std::string statusOptions;
+  std::string statusTitle;  // which no window shows
   bool hasEditHelp = false;
+  std::string editHelp;  // the edit help entry's text
+  std::string editHelpTitle;
+  std::string editHelpOptions;
   std::string menuName;  // the name the document gives its topics menu; empty: none
   std::vector<OutlineItem> items;
+  // Whether the records stand in the order, and with the keys, that a source nesting the items
+  // as the menus do gives them: the special entries first, then the items depth first.
+  bool recordsAsNested = true;
+  bool menuTexts = false;  // a submenu's item has a text of its own, which no menu shows
+  bool textsCut = false;   // a text holds a NUL byte, or the file ends inside it
 };
 
 // The attribute a text starts in: the record's, or the entry window's when that is 0.

@@ -275,6 +275,9 @@ class Converter : public HtmlVisitor {
   int code_ = 0;           // code elements open
   int pre_ = 0;            // preformatted elements open
   bool verbatim_ = false;  // in a "selfdoc" fenced block: its lines are source text as written
+  // An edit help comment was read: the block of code after it is its text.
+  bool editHelpNext_ = false;
+  bool inEditHelp_ = false;  // in that block
   Piece codeLine_;
   int codeColumns_ = 0;
   std::vector<TableState> tables_;
@@ -423,6 +426,8 @@ bool Converter::flushInline(bool partial) {
 }
 
 void Converter::text(std::string_view text, size_t at, bool contiguous) {
+  if (pre_ == 0 && text.find_first_not_of(" \t\r\n\f") != std::string_view::npos)
+    editHelpNext_ = false;
   if (!tables_.empty() && !tables_.back().inCell && captions_ == 0) return;
   if (pre_ > 0 && !inCell()) return codeText(text, at, contiguous);
   if (!links_.empty() && links_.back()) {
@@ -485,7 +490,7 @@ void Converter::endCodeLine() {
   }
   line.put(codeLine_);
   line.fit();
-  section().body.push_back(std::move(line));
+  (inEditHelp_ ? document_.editHelp->body : section().body).push_back(std::move(line));
   codeLine_ = {};
   codeColumns_ = 0;
 }
@@ -493,6 +498,9 @@ void Converter::endCodeLine() {
 bool Converter::enter(const HtmlElement& element) {
   last_ = originAt(element.at());
   Role role = roleOf(element.name());
+  // The page's html and body elements may come between an edit help comment and its block: no
+  // inline element ends the wait, only its text.
+  if (role != Role::Pre && role != Role::Inline) editHelpNext_ = false;
   if (role == Role::Dropped) {
     warnDropped(element.name(), last_);
     return false;
@@ -541,8 +549,11 @@ bool Converter::enterElement(Role role, const HtmlElement& element) {
     case Role::Pre:
       flushInline();
       if (pre_++ == 0 && !inCell()) {
-        blankPending_ = true;
-        startBlock();
+        inEditHelp_ = std::exchange(editHelpNext_, false);
+        if (!inEditHelp_) {
+          blankPending_ = true;
+          startBlock();
+        }
         preOrigin_ = last_;
       }
       break;
@@ -651,7 +662,7 @@ void Converter::leaveElement(Role role, const HtmlElement& element) {
       if (--pre_ == 0 && !inCell()) {
         if (!codeLine_.empty()) endCodeLine();
         verbatim_ = false;
-        blankPending_ = true;
+        if (!std::exchange(inEditHelp_, false)) blankPending_ = true;
         wideBlocks_.push_back({preOrigin_, last_, false});
       }
       break;
@@ -875,7 +886,8 @@ void Converter::comment(std::string_view text, size_t at) {
 
 // An HTML comment starting "selfdoc" carries what the source format's directives would:
 // "selfdoc: OPTIONS" the options of the entry it stands in, "selfdoc status {OPTIONS}: TEXT" the
-// status line. Other comments are left out quietly.
+// status line, "selfdoc edithelp {OPTIONS}: TITLE" the edit help entry, whose text is the block
+// of code right after it. Other comments are left out quietly.
 void Converter::selfdocComment(const Piece& comment) {
   SelfdocComment said = readSelfdocComment(comment.text);
   if (said.kind == SelfdocComment::Kind::None) return;
@@ -915,23 +927,46 @@ void Converter::selfdocComment(const Piece& comment) {
       if (document_.status) warn(origin, "a second status line: the later one kept");
       document_.status = StatusLine{piece(said.text), options()};
       break;
+    case SelfdocComment::Kind::EditHelp: {
+      if (said.unbraced)
+        warn(origin, "edit help options go in braces: selfdoc edithelp {OPTIONS}: TITLE");
+      if (document_.editHelp) warn(origin, "a second edit help entry: the later one kept");
+      // The title stays on the directive's line: a line end in it is a blank, and a brace
+      // cannot open options.
+      Piece title;
+      std::string_view text = trimmed(said.text);
+      for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        title.put(c == '\n' || c == '\r' ? " "
+                  : c == '{'             ? "\\x7B"
+                                         : text.substr(i, 1),
+                  originOf(text.substr(i)));
+      }
+      document_.editHelp = EditHelp{std::move(title), options(), {}, origin};
+      editHelpNext_ = true;
+      break;
+    }
     default:
-      warn(origin, "unknown selfdoc comment (\"selfdoc: OPTIONS\" or \"selfdoc status: TEXT\")");
+      warn(origin,
+           "unknown selfdoc comment (\"selfdoc: OPTIONS\", \"selfdoc status: TEXT\" or "
+           "\"selfdoc edithelp: TITLE\")");
       break;
   }
 }
 
 // The headings that become topics, read from the page before it is converted, so that a link may
 // name one further down: those outside lists, quotes, tables and preformatted text, but the one
-// level-1 heading at the top, which titles the document.
+// level-1 heading at the top, which titles the document or the intro.
 class HeadingScan : public HtmlVisitor {
  public:
-  TopicHeadings topics() {
+  // titled: the front matter gives the document's title and the intro's, so no heading does.
+  TopicHeadings topics(bool titled) {
     size_t levelOne = 0;
     for (const auto& [level, text] : headings_) levelOne += level == 1 ? 1 : 0;
     TopicHeadings topics;
     for (size_t i = 0; i < headings_.size(); ++i)
-      if (i > 0 || headings_[i].first != 1 || levelOne != 1) topics.add(headings_[i].second);
+      if (titled || i > 0 || headings_[i].first != 1 || levelOne != 1)
+        topics.add(headings_[i].second);
     return topics;
   }
 
@@ -1009,9 +1044,22 @@ GeneratedSource Converter::run() {
     document_.title = glyphsOf(*front.title, front.titleOrigin);
     document_.titleOrigin = front.titleOrigin;
   }
+  if (front.intro) {
+    document_.introTitle = glyphsOf(*front.intro, front.introOrigin);
+    document_.introTitleOrigin = front.introOrigin;
+  }
   if (front.menu) {
     document_.menu = glyphsOf(*front.menu, front.menuOrigin);
     document_.menuOrigin = front.menuOrigin;
+  }
+  if (front.colour) {
+    // Only a number reaches the @colour line.
+    std::string_view colour = trimmed(*front.colour);
+    if (!colour.empty() && colour.size() <= 8 &&
+        colour.find_first_not_of("0123456789abcdefABCDEFxX") == std::string_view::npos)
+      document_.colour.put(colour, front.colourOrigin);
+    else
+      warn(front.colourOrigin, "the front matter's colour is no number: left out");
   }
   document_.sections.emplace_back().origin = static_cast<int>(front.end);
   {
@@ -1023,7 +1071,7 @@ GeneratedSource Converter::run() {
     HtmlTree tree(page->html);
     HeadingScan headings;
     visitHtml(tree, headings);
-    topics_ = headings.topics();
+    topics_ = headings.topics(front.title && front.intro);
     visitHtml(tree, *this);
     flushInline();
     origins_ = nullptr;

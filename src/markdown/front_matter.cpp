@@ -2,6 +2,9 @@
 
 #include <yaml.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "compiler/charset.h"
 
 namespace {
@@ -124,21 +127,27 @@ FrontMatter readFrontMatter(std::string_view markdown, size_t from) {
     yaml_node_t* value = document.node(pair->value);
     if (!key || !value || key->type != YAML_SCALAR_NODE) continue;
     std::string_view name = scalarOf(key);
-    if (name != "title" && name != "menu") continue;
+    struct Key {
+      std::string_view name;
+      std::optional<std::string>* value;
+      int* origin;
+    };
+    const Key keys[] = {{"title", &front.title, &front.titleOrigin},
+                        {"intro", &front.intro, &front.introOrigin},
+                        {"menu", &front.menu, &front.menuOrigin},
+                        {"colour", &front.colour, &front.colourOrigin},
+                        {"color", &front.colour, &front.colourOrigin}};
+    const Key* known = std::find_if(std::begin(keys), std::end(keys),
+                                    [name](const Key& k) { return k.name == name; });
+    if (known == std::end(keys)) continue;
     if (value->type != YAML_SCALAR_NODE) {
       front.problems.push_back(
           {originOf(value->start_mark),
            "the front matter's " + std::string(name) + " is no text: left out"});
       continue;
     }
-    std::string text(scalarOf(value));
-    if (name == "title") {
-      front.title = std::move(text);
-      front.titleOrigin = originOf(value->start_mark);
-    } else {
-      front.menu = std::move(text);
-      front.menuOrigin = originOf(value->start_mark);
-    }
+    *known->value = std::string(scalarOf(value));
+    *known->origin = originOf(value->start_mark);
   }
   return front;
 }

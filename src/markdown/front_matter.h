@@ -1,5 +1,6 @@
 // YAML front matter: the "---" block at the top of a Markdown file that site generators read,
-// read here with libyaml for its title and the name of its menu.
+// read here with libyaml for its title, the intro's, the name of its menu and the title row's
+// colour.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,12 @@ struct FrontMatter {
   size_t end = 0;  // where the Markdown after it begins (the offset it was looked for at: none)
   std::optional<std::string> title;
   int titleOrigin = 0;
+  std::optional<std::string> intro;  // the intro's title; given, no heading titles the intro
+  int introOrigin = 0;
   std::optional<std::string> menu;
   int menuOrigin = 0;
+  std::optional<std::string> colour;  // as @colour's number
+  int colourOrigin = 0;
   struct Problem {
     int origin;
     std::string message;

@@ -187,9 +187,12 @@ void SourceWriter::entries(size_t index) {
 void SourceWriter::introAndStatus(size_t titleHeading) {
   Section& intro = document_.sections.front();
   Piece introTitle;
+  if (document_.introTitle)
+    introTitle =
+        titleOf(*document_.introTitle, kMaxEntryTitleLength, document_.introTitleOrigin, &warn_);
   if (titleHeading) {
     Section& heading = document_.sections[titleHeading];
-    if (document_.title)
+    if (document_.title && !document_.introTitle)
       introTitle = titleOf(heading.title, kMaxEntryTitleLength, heading.origin, &warn_);
     if (!heading.options.empty()) {
       if (!intro.options.empty())
@@ -213,12 +216,19 @@ void SourceWriter::introAndStatus(size_t titleHeading) {
     for (size_t start = 0; start < text.text.size();) {
       size_t end = std::min(text.text.find('\n', start), text.text.size());
       int lineOrigin = text.origin[start];
-      if (text.text[start] == '@') out_.put("@", lineOrigin);
+      // A line starting with one "@" is text, never a directive; "@@" is read as in a source.
+      if (text.text[start] == '@' && text.text.substr(start, 2) != "@@") out_.put("@", lineOrigin);
       for (size_t i = start; i < end; ++i) out_.put(text.text.substr(i, 1), text.origin[i]);
       out_.put("\n", lineOrigin);
       start = end + 1;
     }
     out_.put("\n", origin);
+  }
+  if (document_.editHelp) {
+    EditHelp& help = *document_.editHelp;
+    directive("@edithelp", help.title, help.options, help.origin);
+    lines(help.body, 0, help.body.size(), help.origin);
+    std::vector<Piece>().swap(help.body);
   }
   // An intro too long for its entry goes on in the first topics of the topics menu.
   if (starts.size() > 1) {
@@ -269,7 +279,10 @@ GeneratedSource SourceWriter::run() {
 
   auto levelOne = std::count_if(sections.begin() + 1, sections.end(),
                                 [](const Section& s) { return s.level == 1; });
-  size_t titleHeading = sections.size() > 1 && sections[1].level == 1 && levelOne == 1 ? 1 : 0;
+  size_t titleHeading = sections.size() > 1 && sections[1].level == 1 && levelOne == 1 &&
+                                !(document_.title && document_.introTitle)
+                            ? 1
+                            : 0;
   if (document_.title) {
     documentTitle_ = *document_.title;
     documentOrigin_ = document_.titleOrigin;
@@ -281,6 +294,12 @@ GeneratedSource SourceWriter::run() {
   }
   directive("@document", titleOf(documentTitle_, kMaxDocumentTitleLength, documentOrigin_, &warn_),
             menuOption(), documentOrigin_);
+  if (!document_.colour.empty()) {
+    int origin = document_.colour.origin.front();
+    out_.put("@colour ", origin);
+    out_.put(document_.colour);
+    out_.put("\n", origin);
+  }
   out_.put("\n", documentOrigin_);
   introAndStatus(titleHeading);
 

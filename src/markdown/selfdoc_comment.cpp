@@ -44,12 +44,17 @@ SelfdocComment readSelfdocComment(std::string_view comment) {
   std::string_view words = trimmed(rest);
   size_t colon = words.find(':');
   std::string_view head = trimmed(words.substr(0, colon));
-  if (!head.starts_with("status") || colon == std::string_view::npos) {
+  constexpr std::string_view kStatus = "status";
+  constexpr std::string_view kEditHelp = "edithelp";
+  std::string_view kind = head.starts_with(kStatus)     ? kStatus
+                          : head.starts_with(kEditHelp) ? kEditHelp
+                                                        : std::string_view{};
+  if (kind.empty() || colon == std::string_view::npos) {
     out.kind = SelfdocComment::Kind::Unknown;
     return out;
   }
-  out.kind = SelfdocComment::Kind::Status;
-  std::string_view braced = trimmed(head.substr(6));
+  out.kind = kind == kStatus ? SelfdocComment::Kind::Status : SelfdocComment::Kind::EditHelp;
+  std::string_view braced = trimmed(head.substr(kind.size()));
   if (braced.starts_with("{") && braced.ends_with("}"))
     braced = braced.substr(1, braced.size() - 2);
   else

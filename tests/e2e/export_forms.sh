@@ -77,8 +77,9 @@ fi
 "$selfdoc" export "$work/hostile" --markdown >"$work/hostile.md" || fail "export hostile --md"
 grep -qx '````selfdoc' "$work/hostile.md" || fail "hostile: the fence is not longer than the text's"
 
-# Markdown builds back: the same records and texts, and the same Markdown when exported again.
-# round_trip NAME: NAME.md from $work/NAME, built back as NAME.back; both extracted.
+# Markdown builds back: the same document, byte for byte, and the same Markdown when exported
+# again, which says nothing is left out. round_trip NAME: NAME.md from $work/NAME, built back as
+# NAME.back.
 round_trip() {
   "$selfdoc" export "$work/$1" --markdown -o "$work/$1.md" || fail "$1: export --markdown"
   "$selfdoc" build "$work/$1.md" --doc-only -o "$work/$1.back" 2>"$work/$1.err" ||
@@ -87,13 +88,23 @@ round_trip() {
   cmp -s "$work/$1.md" "$work/$1.again.md" || fail "$1: the second export differs"
   "$selfdoc" extract "$work/$1" -o "$work/$1.sdoc" && "$selfdoc" extract "$work/$1.back" -o "$work/$1.back.sdoc" ||
     fail "$1: extract"
+  diff "$work/$1.sdoc" "$work/$1.back.sdoc" >"$work/diff" || fail "$1: $(head -c 600 "$work/diff")"
+  cmp -s "$work/$1" "$work/$1.back" || fail "$1: the document built back differs"
+  grep -q '^<!-- not in this form' "$work/$1.md" && fail "$1: the export leaves something out"
 }
+# Every option, a status line and edit help, colours, marks, backticks, Markdown look-alikes,
+# and menus five deep, which take the "#" headings (the title goes into front matter).
 cat >"$work/table.src.sdoc" <<'SOURCE'
-@document Round trip
-@intro {print frame=block text=0x1E}
+@document Round trip {menu=Table\x20of\x20contents}
+@colour 0x171E
+@intro Hello -> there {print frame=block text=0x1E}
 Intro with \hmarks\h and \cBcolour\c@.
 @status {text=0x70}
- \hEsc\h back -> \hF10\h options
+ \hEsc\h back --> \hF10\h options
+@@at line
+@edithelp Edit {frame=blank text=0x1F}
+@@edit help <!-- -->
+```
 @topic Every option {print save edit frame=double text=0x2F framecolour=0x4E zoom fullright shadow width=60}
 Text.
 @topic Whole frame word {frame=blank frameattr=0x0F40 lines=9}
@@ -117,8 +128,10 @@ a
 @menu Two
 @menu Three
 @menu Four {edit}
+@menu Five
 @topic Deep
 deep
+@end
 @end
 @end
 @end
@@ -130,29 +143,23 @@ l
 SOURCE
 "$selfdoc" build "$work/table.src.sdoc" --doc-only -o "$work/table" 2>"$work/err" || fail "build table"
 round_trip table
-diff "$work/table.sdoc" "$work/table.back.sdoc" >"$work/diff" || fail "table: $(head -c 600 "$work/diff")"
-# Five submenus deep, the last has no heading level left: the export says so.
-printf '@document D\n@menu 1\n@menu 2\n@menu 3\n@menu 4\n@menu 5\n@topic T\nt\n%s' \
-  "$(printf '@end\n%.0s' 1 2 3 4 5)" >"$work/deep.sdoc"
-"$selfdoc" build "$work/deep.sdoc" --doc-only -o "$work/deep" || fail "build deep"
-"$selfdoc" export "$work/deep" --markdown | grep -q '^<!-- not in this form: submenus deeper' ||
-  fail "deep: the export does not say what it flattens"
-# The guide's edit help and intro title are what this form cannot say, and it says so.
-# From the document built back on, the Markdown is a fixed point.
 "$selfdoc" build "$src/examples/guide.sdoc" --doc-only -o "$work/guide.doc" || fail "build guide"
-"$selfdoc" export "$work/guide.doc" --markdown -o "$work/guide.doc.md" || fail "guide: export"
-grep -qx '<!-- not in this form: the edit help entry, the intro.s title -->' "$work/guide.doc.md" ||
-  fail "guide: the export does not say what it leaves out"
-"$selfdoc" build "$work/guide.doc.md" --doc-only -o "$work/guide.first" || fail "guide: build back"
-"$selfdoc" extract "$work/guide.doc" -o "$work/guide.doc.sdoc" || fail "guide: extract"
-round_trip guide.first
-python3 - "$work/guide.doc.sdoc" "$work/guide.first.sdoc" <<'PY' || fail "guide: records differ"
-import re, sys
-first, back = (open(p, encoding="utf-8").read() for p in sys.argv[1:])
-first = re.sub(r"\n@edithelp .*?\n(?=\n@)", "", first, flags=re.S)
-first = re.sub(r"^@intro [^{\n]*", "@intro ", first, flags=re.M)
-assert first == back, "the records and texts differ"
-PY
+round_trip guide.doc
+# What the form cannot say it names: each source, then the words of the comment.
+while IFS='|' read -r source said; do
+  printf '%b' "$source" >"$work/lost.sdoc"
+  "$selfdoc" build "$work/lost.sdoc" --doc-only -o "$work/lost" || fail "build $source"
+  "$selfdoc" export "$work/lost" --markdown | grep -q "^<!-- not in this form: $said" ||
+    fail "$source: the export does not say it leaves out $said"
+done <<'CASES'
+@document D\n@menu 1\n@menu 2\n@menu 3\n@menu 4\n@menu 5\n@menu 6\n@topic T\nt\n@end\n@end\n@end\n@end\n@end\n@end\n|submenus deeper than six heading levels
+@document D\n@topic Two  blanks\nx\n|display marks, control bytes and runs of blanks in titles
+@document D\n@menu M\nown text\n@topic T\nt\n@end\n|the texts of submenus' items
+@document D\n@status S\ns\n|the status line's title
+@document D\n@menu M\n@end\n|submenus without entries
+@document D\n@topic A\na\n@intro\ni\n|the records' order, keys and reserved fields
+@document D\n@topic A {key=7}\na\n@topic B\nb\n|the records' order, keys and reserved fields
+CASES
 
 for options in "" "--text --html" "--html --html" "--markdown --text" "--pdf"; do
   # shellcheck disable=SC2086  # the options are words

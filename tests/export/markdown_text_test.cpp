@@ -43,6 +43,27 @@ TEST(MarkdownText, TheMenusNameInFrontMatter) {
   EXPECT_EQ(markdownText(outline), "---\nmenu: \"Say \\\"hi\\\" \\\\ men\u00fa\"\n---\n\n# T\n");
 }
 
+// Submenus five deep take every heading level: the title goes into front matter, with what no
+// heading says; the edit help's title is in source form, but for its line feed.
+TEST(MarkdownText, WhatNoHeadingSaysInFrontMatterAndComments) {
+  Outline outline;
+  outline.title = "T";
+  outline.titleAttribute = 0x171E;
+  outline.hasEditHelp = true;
+  outline.editHelpTitle =
+      "\x01"
+      "E\x01>\nx";
+  outline.editHelpOptions = "frame=blank";
+  OutlineItem item{"L", "l\n", 0, false, {}};
+  for (const char* menu : {"5", "4", "3", "2", "1"}) item = {menu, {}, 0, true, {item}};
+  outline.items = {item};
+  EXPECT_EQ(markdownText(outline),
+            "---\ntitle: \"T\"\nintro: \"\"\ncolour: 0x171E\n---\n"
+            "<!-- selfdoc edithelp {frame=blank}: \\hE\\h\\x3E x -->\n```selfdoc\n```\n"
+            "<!-- not in this form: display marks, control bytes and runs of blanks in titles -->\n"
+            "\n# 1\n\n## 2\n\n### 3\n\n#### 4\n\n##### 5\n\n###### L\n\n```selfdoc\nl\n```\n");
+}
+
 TEST(MarkdownText, TheDocumentsOwnCharacters) {
   useCp437Characters();
   setOwnCharacter(0x80, U'\u0416', 'Z');

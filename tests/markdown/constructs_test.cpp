@@ -173,6 +173,9 @@ TEST(MarkdownConstructs, FrontMatter) {
        "---\ntitle: a: b\n---\n## A\ntext\n", "# t\n- A\n| text\n",
        "2:9: warning: front matter that YAML cannot read (mapping values are not allowed in this "
        "context): left out\n"},
+      {"a colour that is no number is left out with a warning",
+       "---\ncolour: 0x1E\\n@topic X\n---\n## A\ntext\n", "# t\n- A\n| text\n",
+       "2:9: warning: the front matter's colour is no number: left out\n"},
       {"rules around text are no front matter", "---\nJust text.\n\n---\n## A\nx\n",
        "# t\nintro\n| ────────────────────────────────────────\n|\n| Just text.\n|\n"
        "| ────────────────────────────────────────\n- A\n| x\n",

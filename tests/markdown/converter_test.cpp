@@ -104,6 +104,19 @@ TEST(Markdown, HeadingsMakeTheDocumentsShape) {
        "@intro\nBefore.\n\n"
        "@menu Guide\n@topic Guide\nIntro text.\n\n@topic Plain\nOne.\n\n@end\n\n"
        "@topic Later\nD.\n\n"},
+      // The front matter's title and intro title: then every heading is an entry. The edit help
+      // is the block after its comment, whose title cannot leave the directive's line.
+      {"---\ntitle: Guide\nintro: Hello\ncolour: 0x1E\n---\n<!-- selfdoc status: @@a -->\n"
+       "<!-- selfdoc edithelp {frame=blank}: Edit {x}\n@topic Injected -->\n"
+       "```selfdoc\n@@at\n@x\n```\nIntro.\n# Only\nOne.\n",
+       "@document Guide\n@colour 0x1E\n\n"
+       "@intro Hello\nIntro.\n\n"
+       "@status\n@@a\n\n"
+       "@edithelp Edit \\x7Bx} @topic Injected {frame=blank}\n@@at\n@@x\n\n"
+       "@topic Only\nOne.\n\n"},
+      // An edit help comment without a block of code after it: an empty text.
+      {"<!-- selfdoc edithelp: Help -->\nText.\n## A\nx\n",
+       "@document t\n\n@intro\nText.\n\n@edithelp Help\n\n@topic A\nx\n\n"},
   };
   for (const Case& c : cases) {
     Diagnostics warnings;
