@@ -38,6 +38,11 @@ struct MenuSpec {
   int16_t rows = 0;                // visible rows
   uint16_t resultKey = 0;          // on return: 13 accepted, 27 cancelled
   void* resultValue = nullptr;     // on return: the accepted node's payload, or null
+  // In: the item the bar starts on (from 0) and its row among the visible ones, as far as the
+  // items allow. On return: where the bar was.
+  int32_t barItem = 0;
+  int16_t barRow = 0;
+  KeyCode firstKey = 0;  // in: a key taken as typed before any other, 0 for none
   uint8_t itemAttr = 0;            // 0: normalAttr
   uint8_t barAttr = 0;             // 0: inverseAttr
   // The caller's own data for its callbacks: drawItem gets it, onKey finds it in the spec it
@@ -45,7 +50,7 @@ struct MenuSpec {
   void* context = nullptr;
 };
 
-// Runs the menu until Enter is accepted or Esc cancels; returns resultKey. Rows and width are cut
+// Runs the menu until Enter is accepted or Esc cancels (KeyResize too); returns resultKey. Rows and width are cut
 // to the current window's interior. An empty list (or one without drawItem) shows blank rows and
 // ends at once with 27, reading no key.
 uint16_t runListMenu(MenuSpec* layout);
