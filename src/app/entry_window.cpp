@@ -734,9 +734,9 @@ KeyCode runWindow(EntryWindow& w) {
   }
   for (;;) {
     writeBottomBorder(w);
-    KeyCode key = w.reask ? w.reask : readKey();
-    w.reask = 0;
+    KeyCode key = w.reask && !resizePending() ? w.reask : readKey();
     if (key == KeyResize) return keepEntry(w).result;
+    w.reask = 0;
     w.note[0] = '\0';
     clearStatusNote(w.statusNote);
     if (w.matchShown) {

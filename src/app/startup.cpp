@@ -150,6 +150,14 @@ bool relayOut() {
   return true;
 }
 
+void runScreens() {
+  startScreen();
+  showIntroAndStatus();
+  runTopics();
+  while (relayOut()) {
+  }
+}
+
 void shutDown() {
   dropKeptWindows();
   closeDocument();
@@ -171,11 +179,7 @@ int showDocument(const char* switchArgument) {
     return kNoKeyTerminal;
   }
   TerminalSession terminal(overlayMode);
-  startScreen();
-  showIntroAndStatus();
-  runTopics();
-  while (relayOut()) {
-  }
+  runScreens();
   shutDown();
   return 0;
 }

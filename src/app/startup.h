@@ -41,7 +41,8 @@ void runTopics();                               // the top-level topics menu, un
 // reader's path reopened on it, run until the reader leaves or the next resize. False when
 // there was no resize.
 bool relayOut();
-void shutDown();  // close the document; unless overlay, restore the screen
+void runScreens();  // all of the above, then relayOut after every resize, until the reader leaves
+void shutDown();    // close the document; unless overlay, restore the screen
 
 // Paints the entry whose menuKey is key on the bottom rows, its last line on the bottom row; a
 // text of more lines than the screen has rows shows its last lines. Key 0 does nothing.
