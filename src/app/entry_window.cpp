@@ -139,15 +139,14 @@ void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record, i
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
 
-// A view reopened in a window of another height: the top line stays where the cursor stays in
-// view and the rows below the text stay filled, as moving there in this window would leave it.
-// The horizontal scroll starts anew from the cursor.
-void keepCursorRow(TextView* view) {
+// A view reopened in a window of another height (oldHeight before): the cursor's row as keptRow
+// gives it, the rows below the text staying filled. The horizontal scroll starts anew from the
+// cursor.
+void keepCursorRow(TextView* view, int oldHeight) {
   int32_t number = view->current->number;
+  int row = keptRow(number - 1, view->row, oldHeight, view->height);
   int32_t lowestTop = std::max<int32_t>(1, view->lineCount - view->height + 1);
-  int32_t top = std::min<int32_t>(number - view->row, lowestTop);
-  top = std::max<int32_t>(top, number - view->height + 1);
-  view->row = static_cast<int16_t>(number - top);
+  view->row = static_cast<int16_t>(number - std::min<int32_t>(number - row, lowestTop));
   view->hScroll = 0;
 }
 
@@ -700,8 +699,9 @@ bool openEntryWindow(EntryWindow& w) {
     w.loadedEmpty = view->lineDirty != 0;
     w.openedLines = view->lineCount;
   }
+  int oldHeight = view->height;
   sizeWindow(layout, view, w.record, w.openedLines);
-  if (w.reopened) keepCursorRow(view);
+  if (w.reopened) keepCursorRow(view, oldHeight);
   layout.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, layout.style));
   if (!openWindow(&layout)) {
     releaseText(view);

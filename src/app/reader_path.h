@@ -20,6 +20,7 @@ struct KeptWindow {
   // A menu's bar: the item and its row among the visible ones.
   int32_t barItem = 0;
   int16_t barRow = 0;
+  int16_t barRows = 0;
   // An entry window's view (its lines, cursor, mark and edits) and text, which the record owns
   // until the window is reopened.
   TextView* view = nullptr;

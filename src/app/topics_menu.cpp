@@ -134,6 +134,7 @@ void placeFromPath(MenuSpec& menu) {
   takeReopen();
   menu.barItem = kept->barItem;
   menu.barRow = kept->barRow;
+  menu.barRows = kept->barRows;
   if (nextToReopen()) menu.firstKey = KeyReopen;
 }
 
@@ -145,6 +146,7 @@ void keepMenu(const MenuSpec& menu, const EntryRecord* opener) {
   if (opener) kept->record = *opener;
   kept->barItem = menu.barItem;
   kept->barRow = menu.barRow;
+  kept->barRows = menu.barRows;
 }
 
 // A topics menu; opener is the entry whose submenu it is (null: the top-level menu), which

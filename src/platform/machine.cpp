@@ -158,8 +158,8 @@ bool resizeChangesMode() {
   return state.followsDisplay && (size.columns != state.gridColumns || size.rows != state.gridRows);
 }
 
-// The next word from the backend; a resize taken sets resizeTaken and is returned only when
-// handResize is set.
+// The next word from the backend, waiting for one; a resize taken (resizeTaken) is returned only
+// when handResize is set, others are passed over.
 KeyWord nextWord(bool handResize) {
   MachineBackend& b = state.backend;
   for (;;) {
@@ -167,19 +167,23 @@ KeyWord nextWord(bool handResize) {
     b.present(b.context);
     while (!b.keyWaiting(b.context, -1)) {
     }
-    KeyWord word = b.takeKey(b.context);
-    if (word == KeyWordEndOfInput) {
-      b.endOfInput(b.context);
-      __builtin_trap();  // a backend that returned here would hand its callers a key never typed
-    }
-    if (word != KeyWordResize) return word;
-    if (!resizeChangesMode()) continue;
-    state.resizeTaken = state.framesHeld = true;
-    if (handResize) return word;
+    KeyWord word = biosTakeKeyWord();
+    if (word != KeyWordResize || (handResize && state.resizeTaken)) return word;
   }
 }
 
 }  // namespace
+
+KeyWord biosTakeKeyWord() {
+  MachineBackend& b = state.backend;
+  KeyWord word = b.takeKey(b.context);
+  if (word == KeyWordEndOfInput) {
+    b.endOfInput(b.context);
+    __builtin_trap();  // a backend that returned here would hand its callers a key never typed
+  }
+  if (word == KeyWordResize && resizeChangesMode()) state.resizeTaken = state.framesHeld = true;
+  return word;
+}
 
 KeyWord biosReadKey() {
   if (state.resizeTaken) return KeyWordResize;

@@ -154,6 +154,9 @@ KeyWord biosReadKey();
 // The same, except that a resize is left pending for a later biosReadKey: it waits for a real
 // key (a window kept at its size until the reader answers it).
 KeyWord biosReadKeyHoldingResize();
+// Takes the key waiting (as waitKeyOrReady found it) without showing the frame; a resize the
+// screen takes is noted as biosReadKey notes it.
+KeyWord biosTakeKeyWord();
 // The screen has been laid out for the display's new size: keys are read again.
 void clearResize();
 

@@ -212,15 +212,15 @@ bool dispatch(MenuState& m, KeyCode key) {
   return false;
 }
 
-// The bar on barItem at barRow, keeping no row blank below the last item that an earlier first
-// row would fill.
+// The bar on barItem at its kept row, leaving no row blank below the last item that an earlier
+// first row would fill.
 ItemNode* placeBar(MenuState& m) {
   const MenuSpec& s = *m.layout;
   int32_t item = std::clamp<int32_t>(s.barItem, 0, s.list->count - 1);
   for (int32_t i = 0; i < item && m.current->next; ++i) m.current = m.current->next;
   int32_t lowestTop = std::max<int32_t>(0, s.list->count - m.rows);
-  int32_t top = std::max<int32_t>(0, item - std::clamp<int32_t>(s.barRow, 0, m.rows - 1));
-  m.index = item - std::min(top, lowestTop);
+  int row = s.barRows > 0 ? keptRow(item, s.barRow, s.barRows, m.rows) : 0;
+  m.index = item - std::min(item - row, lowestTop);
   ItemNode* first = m.current;
   for (int i = 0; i < m.index; ++i) first = first->prev;
   return first;
@@ -231,6 +231,7 @@ void keepBar(const MenuState& m) {
   s.barItem = 0;
   for (const ItemNode* n = s.list->head; n && n != m.current; n = n->next) ++s.barItem;
   s.barRow = static_cast<int16_t>(m.index);
+  s.barRows = static_cast<int16_t>(m.rows);
 }
 
 }  // namespace

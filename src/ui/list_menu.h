@@ -38,10 +38,12 @@ struct MenuSpec {
   int16_t rows = 0;                // visible rows
   uint16_t resultKey = 0;          // on return: 13 accepted, 27 cancelled
   void* resultValue = nullptr;     // on return: the accepted node's payload, or null
-  // In: the item the bar starts on (from 0) and its row among the visible ones, as far as the
-  // items allow. On return: where the bar was.
+  // In: the item the bar starts on (from 0), and its row among barRows visible rows (keptRow
+  // makes it a row of this menu's; barRows 0: the bar starts on the first row). On return:
+  // where the bar was.
   int32_t barItem = 0;
   int16_t barRow = 0;
+  int16_t barRows = 0;
   KeyCode firstKey = 0;  // in: a key taken as typed before any other, 0 for none
   uint8_t itemAttr = 0;            // 0: normalAttr
   uint8_t barAttr = 0;             // 0: inverseAttr

@@ -81,8 +81,12 @@ struct Case {
 };
 
 TEST(Resize, TheReadersPlaceIsKeptInEachPlace) {
+  std::vector<KeyCode> scrolled = {KeyEsc, KeyEnter};
+  scrolled.insert(scrolled.end(), 30, KeyDown);
   const Case cases[] = {
-      {"intro", {}, {}, {KeyDown, KeyEsc, KeyDown}},
+      {"scrolled", scrolled, {}, {KeyUp}},
+      {"search hit", {KeyEsc, KeyF7, '4', '0', KeyEnter}, {}, {}},
+      {"intro", {}, {}, {KeyDown, KeyEsc, KeyEnter, KeyDown}},
       {"menus", {KeyEsc, KeyDown, KeyEnter, KeyDown}, {}, {}},
       {"entry", {KeyEsc, KeyEnter, KeyDown, KeyDown, KeyRight}, {}, {KeyDown}},
       {"bottom", {KeyEsc, KeyEnter, KeyCtrlPgDn}, {}, {KeyUp}},
