@@ -92,7 +92,7 @@ while read -r name env from size marker keys refkeys; do
 done <<'EOF'
 menus - 80x25 100x30 Inner_B Down,Enter,Down =
 entry - 80x25 100x30 Line_3_of_61 Enter,Down,Down,Right =
-bottom - 120x40 90x27 Line_61_of_61 Enter,G =
+scrolled - 120x40 90x27 Line_61_of_61 Enter,G =
 search-hit - 80x25 120x40 Line_40_of_61 F7,needle,Enter =
 edit - 80x25 100x30 EDIT Enter,F10,e,q,Down,abc,Enter,def =
 question - 80x25 100x30 Discard Enter,F10,e,q,abc,Escape =
