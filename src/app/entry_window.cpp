@@ -82,8 +82,8 @@ struct EntryWindow {
   bool followed = false;  // opened by a link: Backspace and Alt+Left go back, F7 and F8 too
   bool editMode = false;
   bool matchShown = false;
-  bool loadedEmpty = false;  // the text was empty: the loader staged its one line as changed
-  char* text = nullptr;      // the text the window owns (showText), null when the caller does
+  bool loadedEmpty = false;   // the text was empty: the loader staged its one line as changed
+  char* text = nullptr;       // the text the window owns (showText), null when the caller does
   bool keptOnResize = false;  // a resize records it in the reader's path (else it closes)
   bool kept = false;          // it did: the path owns the view and the text now
   bool reopened = false;      // opened again from the path: the view is loaded and placed
@@ -798,8 +798,8 @@ void showEntryByKey(int16_t key, bool keptOnResize) {
 KeyCode reopenEntry() {
   KeptWindow* kept = takeReopen();
   if (!kept || kept->menu) return 0;
-  EntryWindow w{kept->view,      kept->record, kept->searchText,
-                kept->options,   kept->index,  kept->followed};
+  EntryWindow w{kept->view,    kept->record, kept->searchText,
+                kept->options, kept->index,  kept->followed};
   w.editMode = kept->editMode;
   w.matchShown = kept->matchShown;
   w.loadedEmpty = kept->loadedEmpty;

@@ -82,8 +82,7 @@ int collectEntries(ItemList* list, RecordTable& table, int16_t key) {
 const char* topMenuTitle(RecordTable& table, char (&named)[kEntryTitleSize + 2]) {
   const uint8_t* last = entryCount > 0 ? tableRecordBytes(table, entryCount - 1) : nullptr;
   constexpr size_t kRole = offsetof(EntryRecord, role);
-  if (!last || (last[kRole] | last[kRole + 1] << 8) != RecordRoleMenuName)
-    return kTopicsMenuTitle;
+  if (!last || (last[kRole] | last[kRole + 1] << 8) != RecordRoleMenuName) return kTopicsMenuTitle;
   std::string_view name = storedTitle(last);
   snprintf(named, sizeof named, " %.*s ", static_cast<int>(name.size()), name.data());
   return named;

@@ -18,10 +18,10 @@ struct HeadlessFrame {
 };
 
 struct Headless {
-  std::deque<KeyWord> keys;     // taken from the front
-  std::deque<GridCell> clicks;  // the cell of each KeyWordClick in keys, in order
+  std::deque<KeyWord> keys;      // taken from the front
+  std::deque<GridCell> clicks;   // the cell of each KeyWordClick in keys, in order
   std::deque<GridSize> resizes;  // the display's size from each KeyWordResize in keys on
-  uint64_t now = 0;             // the fake clock in microseconds; sleeping advances it
+  uint64_t now = 0;              // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
   GridSize display = {kGridColumns, kGridRows};  // the room the display has, as a terminal's size
   int presents = 0;
