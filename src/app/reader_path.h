@@ -13,10 +13,8 @@ struct TextView;
 // One window of the path: a topics menu or an entry window.
 struct KeptWindow {
   bool menu = false;
-  // The entry shown; for a menu the entry whose submenu it is (opened is false for the
-  // top-level menu).
+  // The entry shown; for a menu the entry whose submenu it is (none for the top-level menu).
   EntryRecord record;
-  bool opened = false;
   // A menu's bar: the item and its row among the visible ones.
   int32_t barItem = 0;
   int16_t barRow = 0;

@@ -141,7 +141,6 @@ void keepMenu(const MenuSpec& menu, const EntryRecord* opener) {
   KeptWindow* kept = keepWindow();
   if (!kept) return;
   kept->menu = true;
-  kept->opened = opener != nullptr;
   if (opener) kept->record = *opener;
   kept->barItem = menu.barItem;
   kept->barRow = menu.barRow;

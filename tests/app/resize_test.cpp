@@ -37,7 +37,6 @@ struct Run {
   std::vector<uint8_t> grid;
   int column = 0;
   int row = 0;
-  int keys = 0;
 };
 
 // The whole viewer over the document, the display size at start and the keys (a resize among
@@ -62,8 +61,10 @@ Run runViewer(GridSize display, const std::vector<KeyCode>& keys, int resizeAt =
   leavingViewer = false;
   runScreens();
   shutDown();
-  const KeySnapshot& last = log.at(static_cast<size_t>(taken + (resizeAt >= 0 ? 1 : 0)));
-  return {last.rows, last.grid, last.column, last.row, static_cast<int>(log.snapshots.size())};
+  leavingViewer = false;  // Q set it
+  // The resize is taken as a key too.
+  const KeySnapshot& last = log.at(keys.size() + (resizeAt >= 0 ? 1u : 0u));
+  return {last.rows, last.grid, last.column, last.row};
 }
 
 void expectSameScreen(const Run& resized, const Run& fresh) {
