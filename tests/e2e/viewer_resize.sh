@@ -51,7 +51,8 @@ same_screen() { [[ $(screen "$1") == "$(screen "ref-$1")" ]]; }
 # Each row: its name, the environment of both sessions ("-": none), the size the resized session
 # starts at, the size it is made (A>B: first A, then B), the text to wait for before the resize
 # ("-": the resize goes with the keys, in one tmux command; "job": the print job has started),
-# the keys, and the keys of the session started at the last size ("=": the same).
+# the keys, and the keys of the session started at the last size ("=": the same). A name is a
+# tmux target: none may be a word tmux takes for a pane (top, bottom, left, right).
 while read -r name env from size marker keys refkeys; do
   [[ $env == - ]] && env=
   final=${size#*>}
