@@ -9,6 +9,7 @@
 
 #include "app/document.h"
 #include "app/prompt_text.h"
+#include "app/reader_path.h"
 #include "app/save_entry.h"
 #include "app/search.h"
 #include "app/status_note.h"
@@ -81,8 +82,14 @@ struct EntryWindow {
   bool followed = false;  // opened by a link: Backspace and Alt+Left go back, F7 and F8 too
   bool editMode = false;
   bool matchShown = false;
-  bool loadedEmpty = false;  // the text was empty: the loader staged its one line as changed
-  int width = 0;             // the window's, frame included
+  bool loadedEmpty = false;   // the text was empty: the loader staged its one line as changed
+  char* text = nullptr;       // the text the window owns (showText), null when the caller does
+  bool keptOnResize = false;  // a resize records it in the reader's path (else it closes)
+  bool kept = false;          // it did: the path owns the view and the text now
+  bool reopened = false;      // opened again from the path: the view is loaded and placed
+  KeyCode reask = 0;          // the key to take first
+  int32_t openedLines = 0;    // the text's lines when it was loaded, which size the window
+  int width = 0;              // the window's, frame included
   int height = 0;
   uint16_t flags = 0;
   // The bottom border between the corners as it was before the first counter, so that a
@@ -114,8 +121,7 @@ int frameStyleFor(uint16_t entryFlags, int style) {
 // Fits the window and the view to the entry's lines and width. An entry too long or too wide
 // for the screen gets the full window at the template's place: on the 80 x 25 screen the
 // template's own size, on a larger one as much more as the screen has.
-void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
-  int lines = view->lineCount;
+void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record, int lines) {
   int mostRows = screenRows - kRowsBesideView;
   if (lines < mostRows) {
     layout.height = static_cast<uint8_t>(lines + 2);
@@ -131,6 +137,17 @@ void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record) {
   if (fit.fitted) layout.column = static_cast<uint8_t>((screenColumns - fit.width) / 2 + 1);
   if (layout.width < kLeastEntryWindowWidth) layout.width = kLeastEntryWindowWidth;
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
+}
+
+// A view reopened in a window of another height (oldHeight before): the cursor's row as keptRow
+// gives it, the rows below the text staying filled. The horizontal scroll starts anew from the
+// cursor.
+void keepCursorRow(TextView* view, int oldHeight) {
+  int32_t number = view->current->number;
+  int row = keptRow(number - 1, view->row, oldHeight, view->height);
+  int32_t lowestTop = std::max<int32_t>(1, view->lineCount - view->height + 1);
+  view->row = static_cast<int16_t>(number - std::min<int32_t>(number - row, lowestTop));
+  view->hScroll = 0;
 }
 
 // The longest start of text that takes at most cells cells. The border texts are cut to the
@@ -254,13 +271,38 @@ bool hasChanges(const EntryWindow& w) {
   return view->lineCount > 1 || editLength(view) > 0 || view->current->length > 0;
 }
 
-// Esc while editing: a changed view closes only once the reader agrees to lose the changes.
-bool mayClose(const EntryWindow& w) {
+// Esc while editing: a changed view closes only once the reader agrees to lose the changes. A
+// question a resize closed unanswered is asked again in the new layout.
+bool mayClose(EntryWindow& w) {
   if (!w.editMode || !hasChanges(w)) return true;
   ItemList message;
   newMessage(&message);
   addMessageLine(&message, brightAttr | AlignCentre, "Discard your changes? (Y/N) ");
-  return showMessage(&message, "Entry changed", MsgAskYesNo | MsgRed, 4) == 1;
+  if (showMessage(&message, "Entry changed", MsgAskYesNo | MsgRed, 4) == 1) return true;
+  if (resizePending()) w.reask = KeyEsc;
+  return false;
+}
+
+// A resize: the window records its place in the reader's path and closes, its view and text
+// kept for the window reopened in the new layout.
+KeyResult keepEntry(EntryWindow& w) {
+  KeptWindow* kept = w.keptOnResize && w.text ? keepWindow() : nullptr;
+  if (!kept) return closeEntry(w, KeyResize);
+  kept->record = w.record;
+  kept->view = w.view;
+  kept->text = w.text;
+  kept->searchText = w.searchText;
+  kept->index = w.index;
+  kept->openedLines = w.openedLines;
+  kept->options = w.options;
+  kept->followed = w.followed;
+  kept->editMode = w.editMode;
+  kept->matchShown = w.matchShown;
+  kept->loadedEmpty = w.loadedEmpty;
+  kept->reask = w.reask;
+  w.kept = true;
+  closeWindow();
+  return closeWith(KeyResize);
 }
 
 void sayNotFound(EntryWindow& w, const char* word) {
@@ -377,10 +419,14 @@ void printFromEntryWindow(TextView* view) {
   printEntry(view);
 }
 
+void writeEditMark(const EntryWindow& w) {
+  writeText(w.width - 6, 0, kWhiteOnBlack, "EDIT");
+}
+
 void toggleEdit(EntryWindow& w) {
   if (!w.editMode) {
     showEntryByKey(documentHeader.editHelpKey);
-    writeText(w.width - 6, 0, kWhiteOnBlack, "EDIT");
+    writeEditMark(w);
   } else {
     drawTitle(" ");
     writeTitle(w);
@@ -429,7 +475,8 @@ bool editKey(EntryWindow& w, KeyCode key) {
       if (charLeft(view)) deleteChar(view);
       return true;
     case KeyCtrlP:
-      insertChar(view, static_cast<uint8_t>(readKey() & 0xFF));
+      if (KeyCode literal = readKey(); literal != KeyResize)
+        insertChar(view, static_cast<uint8_t>(literal & 0xFF));
       return true;
     case KeyCtrlT:
       deleteWord(view);
@@ -511,7 +558,14 @@ bool moveKey(TextView* view, KeyCode key) {
 
 KeyResult handleKey(EntryWindow& w, KeyCode key);
 KeyCode showText(const EntryRecord* record, char* text, char* marked, bool options, int32_t index,
-                 bool followed);
+                 bool followed, bool keptOnResize = true);
+
+// What the window does once a window that a link opened over it has closed.
+KeyResult afterFollowed(EntryWindow& w, KeyCode result) {
+  if (leavingViewer) return closeEntry(w, 0);
+  if (result == KeyF7 || result == KeyF8) return handleKey(w, result);
+  return kKeepRunning;
+}
 
 // Opens the entry a link names over the window (or its submenu), and comes back to the window
 // as it was. F7 and F8 there come back to act here.
@@ -529,9 +583,21 @@ KeyResult followLink(EntryWindow& w, int32_t index) {
     result = showText(&target, text, nullptr, w.options, index, true);
   }
   --linkDepth;
-  if (leavingViewer) return closeEntry(w, 0);
-  if (result == KeyF7 || result == KeyF8) return handleKey(w, result);
-  return kKeepRunning;
+  return afterFollowed(w, result);
+}
+
+// The window or submenu a link had opened over the window, reopened from the reader's path.
+KeyResult reopenFollowed(EntryWindow& w, const KeptWindow& next) {
+  KeyCode result = 0;
+  ++linkDepth;
+  if (next.menu) {
+    EntryRecord opener = next.record;  // the path's record is reused once the submenu takes it
+    if (submenuOpener) submenuOpener(opener);
+  } else {
+    result = reopenEntry();
+  }
+  --linkDepth;
+  return afterFollowed(w, result);
 }
 
 // The link at a clicked cell of the text, -1 for none.
@@ -632,14 +698,19 @@ bool openEntryWindow(EntryWindow& w) {
     layout.textAttr = static_cast<uint8_t>(w.record.textAttribute & 0xFF);
     view->attribute = layout.textAttr;
   }
-  view->drawing = 0xFF;
-  loadText(view);
-  if (view->error != 0) {
-    releaseText(view);
-    return false;
+  if (!w.reopened) {
+    view->drawing = 0xFF;
+    loadText(view);
+    if (view->error != 0) {
+      releaseText(view);
+      return false;
+    }
+    w.loadedEmpty = view->lineDirty != 0;
+    w.openedLines = view->lineCount;
   }
-  w.loadedEmpty = view->lineDirty != 0;
-  sizeWindow(layout, view, w.record);
+  int oldHeight = view->height;
+  sizeWindow(layout, view, w.record, w.openedLines);
+  if (w.reopened) keepCursorRow(view, oldHeight);
   layout.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, layout.style));
   if (!openWindow(&layout)) {
     releaseText(view);
@@ -648,13 +719,15 @@ bool openEntryWindow(EntryWindow& w) {
   w.width = currentWindow->width;
   w.height = currentWindow->height;
   w.flags = layout.flags;
-  if (w.searchText && findText(view, FindFromTop | FindIgnoreCase | FindMark, w.searchText) > 0)
+  if (!w.reopened && w.searchText &&
+      findText(view, FindFromTop | FindIgnoreCase | FindMark, w.searchText) > 0)
     w.matchShown = true;
   redraw(view, RedrawAll);
   writeTitle(w);
+  if (w.editMode) writeEditMark(w);
   writeHint(w);
   saveBottomBorder(w);
-  if (w.searchText && searchWrapped) showStatusNote(w.statusNote, kWrappedNote);
+  if (!w.reopened && w.searchText && searchWrapped) showStatusNote(w.statusNote, kWrappedNote);
   searchWrapped = false;
   redraw(view, RedrawCursor);
   return true;
@@ -663,9 +736,16 @@ bool openEntryWindow(EntryWindow& w) {
 KeyCode runWindow(EntryWindow& w) {
   if (!openEntryWindow(w)) return 0;
   TextView* view = w.view;
+  if (const KeptWindow* next = w.reopened ? nextToReopen() : nullptr) {
+    writeBottomBorder(w);
+    KeyResult result = reopenFollowed(w, *next);
+    if (result.close) return result.result;
+  }
   for (;;) {
     writeBottomBorder(w);
-    KeyCode key = readKey();
+    KeyCode key = w.reask && !resizePending() ? w.reask : readKey();
+    if (key == KeyResize) return keepEntry(w).result;
+    w.reask = 0;
     w.note[0] = '\0';
     clearStatusNote(w.statusNote);
     if (w.matchShown) {
@@ -679,20 +759,30 @@ KeyCode runWindow(EntryWindow& w) {
   }
 }
 
-// The steps every shown entry takes: a view made from the template over text, the window run
-// on it, then the view and text (the caller's heap copy) freed.
-KeyCode showText(const EntryRecord* record, char* text, char* marked, bool options, int32_t index,
-                 bool followed) {
-  KeyCode result = 0;
-  if (auto* view = new (std::nothrow) TextView(textViewTemplate)) {
-    view->text = text;
-    EntryWindow w{view, *record, marked, options, index, followed};
-    result = runWindow(w);
-    releaseText(view);
-    delete view;
-  }
-  free(text);
+// Runs a window that owns its view and text, then frees both unless the reader's path keeps them.
+KeyCode runOwnedWindow(EntryWindow& w) {
+  KeyCode result = runWindow(w);
+  if (w.kept) return result;
+  releaseText(w.view);
+  delete w.view;
+  free(w.text);
   return result;
+}
+
+// The steps every shown entry takes: a view made from the template over text (the caller's heap
+// copy, which the window then owns), the window run on it.
+KeyCode showText(const EntryRecord* record, char* text, char* marked, bool options, int32_t index,
+                 bool followed, bool keptOnResize) {
+  auto* view = new (std::nothrow) TextView(textViewTemplate);
+  if (!view) {
+    free(text);
+    return 0;
+  }
+  view->text = text;
+  EntryWindow w{view, *record, marked, options, index, followed};
+  w.text = text;
+  w.keptOnResize = keptOnResize;
+  return runOwnedWindow(w);
 }
 
 }  // namespace
@@ -708,8 +798,23 @@ KeyCode showEntry(const EntryRecord* record, char* marked, bool options, int32_t
   return text ? showText(record, text, marked, options, index, false) : 0;
 }
 
-void showEntryByKey(int16_t key) {
+void showEntryByKey(int16_t key, bool keptOnResize) {
   if (key == 0) return;
   if (char* text = findEntryByKey(key, entryBuffer))
-    showText(&entryBuffer, text, nullptr, false, -1, false);
+    showText(&entryBuffer, text, nullptr, false, -1, false, keptOnResize);
+}
+
+KeyCode reopenEntry() {
+  KeptWindow* kept = takeReopen();
+  if (!kept || kept->menu) return 0;
+  EntryWindow w{kept->view,    kept->record, kept->searchText,
+                kept->options, kept->index,  kept->followed};
+  w.editMode = kept->editMode;
+  w.matchShown = kept->matchShown;
+  w.loadedEmpty = kept->loadedEmpty;
+  w.text = kept->text;
+  w.keptOnResize = w.reopened = true;
+  w.reask = kept->reask;
+  w.openedLines = kept->openedLines;
+  return runOwnedWindow(w);
 }

@@ -57,5 +57,13 @@ KeyCode runEntryWindow(TextView* view, const EntryRecord* record, char* searchTe
 // Returns what runEntryWindow returned, or 0 when there was no memory or no text.
 KeyCode showEntry(const EntryRecord* record, char* searchText, bool options, int32_t index = -1);
 // Shows the entry whose menuKey is key in an entry window without options (the intro and the
-// edit help); key 0 does nothing.
-void showEntryByKey(int16_t key);
+// edit help); key 0 does nothing. keptOnResize: a resize records the window in the reader's
+// path (the intro), else it closes as by Esc (the edit help).
+void showEntryByKey(int16_t key, bool keptOnResize = false);
+
+// A resize closes every window: one opened by showEntry or showEntryByKey (keptOnResize)
+// records itself in the reader's path (app/reader_path) and returns KeyResize. This reopens the
+// path's next window, an entry window, over the screen as it is now: its view (lines, cursor,
+// search mark, edits) as it was, its window laid out for the screen, and the windows it had
+// opened by links reopened over it. Returns what the window returns.
+KeyCode reopenEntry();

@@ -34,7 +34,12 @@ GridSize chosenScreenSize(bool overlay) {
   return textModeSize(named.columns > 0 ? named : displaySize());
 }
 
+bool screenFollowsDisplay(bool overlay) {
+  return !overlay && parseScreenSize(environmentValue("SELFDOC_SCREEN")).columns <= 0;
+}
+
 void setScreenSize(bool overlay) {
+  machine().followsDisplay = screenFollowsDisplay(overlay);
   GridSize size = chosenScreenSize(overlay);
   if (size.columns != gridColumns() || size.rows != gridRows())
     biosSetTextMode(size.columns, size.rows);

@@ -1,4 +1,5 @@
-// The screen's size, chosen once at start-up: the terminal's, or the one SELFDOC_SCREEN names.
+// The screen's size, chosen at start-up and after each resize: the terminal's, or the one
+// SELFDOC_SCREEN names.
 #pragma once
 
 #include "platform/machine.h"
@@ -13,5 +14,10 @@ GridSize parseScreenSize(const char* text);
 // for room.
 GridSize chosenScreenSize(bool overlay);
 
-// Sets the text mode of chosenScreenSize, unless the grid has that size already.
+// True when the screen takes the display's size, and so a new size at each resize: not in
+// overlay mode, nor with a size SELFDOC_SCREEN names.
+bool screenFollowsDisplay(bool overlay);
+
+// Sets the text mode of chosenScreenSize, unless the grid has that size already, and whether
+// the machine hands out the display's resizes (screenFollowsDisplay).
 void setScreenSize(bool overlay);

@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "app/entry_window.h"
 #include "app/plain_text.h"
+#include "app/reader_path.h"
 #include "app/screen_size.h"
 #include "app/topics_menu.h"
 #include "input/keyboard.h"
@@ -127,15 +128,38 @@ void paintStatusLine(int16_t key) {
 }
 
 void showIntroAndStatus() {
-  showEntryByKey(documentHeader.introKey);
-  paintStatusLine(documentHeader.statusKey);
+  showEntryByKey(documentHeader.introKey, true);
+  if (!resizePending()) paintStatusLine(documentHeader.statusKey);
 }
 
 void runTopics() {
-  if (!leavingViewer) topicsMenu(0, nullptr);
+  if (!leavingViewer && !resizePending()) topicsMenu(0, nullptr);
+}
+
+bool relayOut() {
+  if (!resizePending()) return false;
+  // initScreen takes the cursor's shape as the one to show; a window may have hidden it.
+  biosSetCursorShape(savedCursorShape);
+  clearResize();
+  startReopening();
+  startScreen();
+  const KeptWindow* outermost = nextToReopen();
+  if (outermost && !outermost->menu) reopenEntry();  // the intro
+  if (!resizePending()) paintStatusLine(documentHeader.statusKey);
+  runTopics();
+  return true;
+}
+
+void runScreens() {
+  startScreen();
+  showIntroAndStatus();
+  runTopics();
+  while (relayOut()) {
+  }
 }
 
 void shutDown() {
+  dropKeptWindows();
   closeDocument();
   if (!overlayMode) restoreScreen();
 }
@@ -155,9 +179,7 @@ int showDocument(const char* switchArgument) {
     return kNoKeyTerminal;
   }
   TerminalSession terminal(overlayMode);
-  startScreen();
-  showIntroAndStatus();
-  runTopics();
+  runScreens();
   shutDown();
   return 0;
 }

@@ -37,7 +37,12 @@ void applyColourSetUp();       // the colour displays' attributes of the viewer'
 void paintBackground(uint16_t titleAttribute);  // the light-shade screen and the title row
 void showIntroAndStatus();                      // the intro entry, then the status line
 void runTopics();                               // the top-level topics menu, until Esc
-void shutDown();  // close the document; unless overlay, restore the screen
+// After a resize closed every window: the screen laid out for the display's size and the
+// reader's path reopened on it, run until the reader leaves or the next resize. False when
+// there was no resize.
+bool relayOut();
+void runScreens();  // all of the above, then relayOut after every resize, until the reader leaves
+void shutDown();    // close the document; unless overlay, restore the screen
 
 // Paints the entry whose menuKey is key on the bottom rows, its last line on the bottom row; a
 // text of more lines than the screen has rows shows its last lines. Key 0 does nothing.

@@ -8,6 +8,7 @@
 #include "app/document.h"
 #include "app/entry_window.h"
 #include "app/prompt_text.h"
+#include "app/reader_path.h"
 #include "app/search.h"
 #include "app/status_note.h"
 #include "screen/video.h"
@@ -115,20 +116,40 @@ KeyCode openMatch() {
   return showEntry(&record, searchText, true, lastMatchIndex);
 }
 
-}  // namespace
-
-void openSubmenu(const EntryRecord& entry) {
-  // A document whose submenus lead back to themselves could nest menus without end.
-  if (menuNesting >= 2 * kMaxSubmenuDepth) return;
-  char title[kEntryTitleSize] = {};
-  std::string_view stored = recordTitle(entry);
-  memcpy(title, stored.data(), stored.size());
-  menuNesting = static_cast<int16_t>(menuNesting + 2);
-  topicsMenu(entry.submenuKey, title);
-  menuNesting = static_cast<int16_t>(menuNesting - 2);
+// The window a resize closed inside the menu, reopened from the reader's path.
+KeyCode reopenInside() {
+  const KeptWindow* next = nextToReopen();
+  if (!next) return 0;
+  if (!next->menu) return reopenEntry();
+  EntryRecord opener = next->record;  // the path's record is reused once the submenu takes it
+  openSubmenu(opener);
+  return 0;
 }
 
-void topicsMenu(int16_t key, const char* title) {
+// The menu's bar, and the window inside it the reader's path reopens, when the path holds it.
+void placeFromPath(MenuSpec& menu) {
+  const KeptWindow* kept = nextToReopen();
+  if (!kept || !kept->menu) return;
+  takeReopen();
+  menu.barItem = kept->barItem;
+  menu.barRow = kept->barRow;
+  menu.barRows = kept->barRows;
+  if (nextToReopen()) menu.firstKey = KeyReopen;
+}
+
+void keepMenu(const MenuSpec& menu, const EntryRecord* opener) {
+  KeptWindow* kept = keepWindow();
+  if (!kept) return;
+  kept->menu = true;
+  if (opener) kept->record = *opener;
+  kept->barItem = menu.barItem;
+  kept->barRow = menu.barRow;
+  kept->barRows = menu.barRows;
+}
+
+// A topics menu; opener is the entry whose submenu it is (null: the top-level menu), which
+// the reader's path keeps when a resize closes the menu.
+void runTopicsMenu(int16_t key, const char* title, const EntryRecord* opener) {
   ItemList list;
   createList(&list, sizeof(int32_t), StoreCopy, 0);
   RecordTable table = openEntryTable();
@@ -137,9 +158,10 @@ void topicsMenu(int16_t key, const char* title) {
   if (!title) title = topMenuTitle(table, named);
   int titleLength = static_cast<int>(strlen(title));
   if (titleLength > widest) widest = titleLength + 2;
+  MenuSpec menu = topicsMenuSpec;
+  placeFromPath(menu);
   if (list.count > 0) {
     textViewTemplate.attribute = entryWindowSpec.textAttr;
-    MenuSpec menu = topicsMenuSpec;
     menu.list = &list;
     menu.context = &table;  // the items are record indexes into it
     menu.width = static_cast<uint16_t>(widest + 1);
@@ -154,11 +176,29 @@ void topicsMenu(int16_t key, const char* title) {
     if (openWindow(&layout)) {
       drawTitle(title);
       runListMenu(&menu);
+      if (resizePending()) keepMenu(menu, opener);
       closeWindow();
     }
   }
   clearList(&list);
   closeRecordTable(table);
+}
+
+}  // namespace
+
+void openSubmenu(const EntryRecord& entry) {
+  // A document whose submenus lead back to themselves could nest menus without end.
+  if (menuNesting >= 2 * kMaxSubmenuDepth) return;
+  char title[kEntryTitleSize] = {};
+  std::string_view stored = recordTitle(entry);
+  memcpy(title, stored.data(), stored.size());
+  menuNesting = static_cast<int16_t>(menuNesting + 2);
+  runTopicsMenu(entry.submenuKey, title, &entry);
+  menuNesting = static_cast<int16_t>(menuNesting - 2);
+}
+
+void topicsMenu(int16_t key, const char* title) {
+  runTopicsMenu(key, title, nullptr);
 }
 
 const char* drawTopicItem(ItemList* list, ItemNode* node, uint16_t flags, void* context) {
@@ -207,6 +247,8 @@ int handleTopicKey(KeyCode key, int, MenuSpec* layout, ItemNode** current) {
     case KeyF10:
     case KeyOpenMatch:
       return afterEntry(handleSearchKey(key));
+    case KeyReopen:
+      return afterEntry(reopenInside());
   }
   auto* table = static_cast<RecordTable*>(layout->context);
   if (key != KeyEnter || !table) return 0;

@@ -15,6 +15,14 @@ KeyCode readKey() {
   return keyCodeOf(biosReadKey());
 }
 
+KeyCode readKeyHoldingResize() {
+  return keyCodeOf(biosReadKeyHoldingResize());
+}
+
+bool resizePending() {
+  return machine().resizeTaken;
+}
+
 uint16_t pollKey() {
   return biosKeyWaiting() ? 1 : 0;
 }

@@ -55,6 +55,9 @@ inline constexpr KeyCode KeyAltLeft = keyCodeOf(KeyWordAltLeft);
 inline constexpr KeyCode KeyWheelUp = keyCodeOf(KeyWordWheelUp);
 inline constexpr KeyCode KeyWheelDown = keyCodeOf(KeyWordWheelDown);
 inline constexpr KeyCode KeyClick = keyCodeOf(KeyWordClick);
+// The screen is to be laid out for the display's new size: every key loop closes (a window that
+// keeps the reader's place records it first), and readKey gives it again until clearResize.
+inline constexpr KeyCode KeyResize = keyCodeOf(KeyWordResize);
 
 // The letters that answer yes/no questions, compared after upperChar.
 inline constexpr uint16_t yesKey = 0x59;
@@ -66,6 +69,10 @@ extern const uint8_t accentUpper[25];
 
 // Waits for the next key (the frame is shown first; no CPU is used while waiting).
 KeyCode readKey();
+// The same, a resize left pending: for a window kept at its size until the reader answers it.
+KeyCode readKeyHoldingResize();
+// A resize has been taken and the screen is not laid out anew yet.
+bool resizePending();
 // 0 when no key is waiting, otherwise not 0; the key stays waiting.
 uint16_t pollKey();
 

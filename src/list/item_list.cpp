@@ -259,3 +259,11 @@ ItemNode* removeItem(ItemList* list, ItemNode* node) {
   --list->count;
   return neighbour;
 }
+
+int keptRow(int32_t index, int row, int oldRows, int rows) {
+  if (rows <= 0) return 0;
+  if (row == index) return index < rows ? row : rows - 1;
+  int kept = rows - 1 - (oldRows - 1 - row);
+  int highest = index < rows - 1 ? static_cast<int>(index) : rows - 1;
+  return kept < 0 ? 0 : (kept > highest ? highest : kept);
+}

@@ -75,3 +75,9 @@ ItemNode* insertItemSized(ItemList* list, ItemNode* before, const void* data, st
 ItemNode* insertItem(ItemList* list, ItemNode* before, const void* data);
 // Unlinks and frees the node; returns its successor, or its predecessor when it was the tail.
 ItemNode* removeItem(ItemList* list, ItemNode* node);
+
+// The row, among rows visible rows now, of the item at index shown at row among oldRows before
+// (a menu's bar, a text's cursor line; all from 0): a list shown from its first item stays so
+// while the item fits, else the item keeps its distance from the last row, as moving down or
+// paging to it leaves it.
+int keptRow(int32_t index, int row, int oldRows, int rows);

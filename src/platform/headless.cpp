@@ -63,6 +63,10 @@ KeyWord takeKey(void* context) {
       machine().click = h.clicks.front();
       h.clicks.pop_front();
     }
+    if (word == KeyWordResize && !h.resizes.empty()) {
+      h.display = h.resizes.front();
+      h.resizes.pop_front();
+    }
     return word;
   }
   if (h.escapesAfterScript-- > 0) return KeyWordEsc;
@@ -125,6 +129,11 @@ void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes) {
 void pushClick(Headless& h, int column, int row) {
   h.keys.push_back(KeyWordClick);
   h.clicks.push_back({column, row});
+}
+
+void pushResize(Headless& h, int columns, int rows) {
+  h.keys.push_back(KeyWordResize);
+  h.resizes.push_back({columns, rows});
 }
 
 void pushText(Headless& h, std::string_view cp437) {

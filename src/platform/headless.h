@@ -18,9 +18,10 @@ struct HeadlessFrame {
 };
 
 struct Headless {
-  std::deque<KeyWord> keys;     // taken from the front
-  std::deque<GridCell> clicks;  // the cell of each KeyWordClick in keys, in order
-  uint64_t now = 0;             // the fake clock in microseconds; sleeping advances it
+  std::deque<KeyWord> keys;      // taken from the front
+  std::deque<GridCell> clicks;   // the cell of each KeyWordClick in keys, in order
+  std::deque<GridSize> resizes;  // the display's size from each KeyWordResize in keys on
+  uint64_t now = 0;              // the fake clock in microseconds; sleeping advances it
   std::map<std::string, std::string> env;
   GridSize display = {kGridColumns, kGridRows};  // the room the display has, as a terminal's size
   int presents = 0;
@@ -50,6 +51,8 @@ void pushKey(Headless& h, KeyCode keyCode);
 void pushKeys(Headless& h, std::initializer_list<KeyCode> keyCodes);
 // Queues a click of the mouse on the grid's cell at column and row (from 0).
 void pushClick(Headless& h, int column, int row);
+// Queues a resize of the display to columns x rows, which takes effect when its word is taken.
+void pushResize(Headless& h, int columns, int rows);
 // Queues the bytes of a CP437 string as typed characters.
 void pushText(Headless& h, std::string_view cp437);
 // Queues the keys a terminal's UTF-8 bytes give, as the key decoder reads them through the open

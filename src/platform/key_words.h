@@ -167,6 +167,9 @@ inline constexpr KeyWord KeyWordAltF12 = 0x8C00;
 inline constexpr KeyWord KeyWordWheelUp = 0xF000;
 inline constexpr KeyWord KeyWordWheelDown = 0xF100;
 inline constexpr KeyWord KeyWordClick = 0xF200;
+// The display changed its size (a terminal resized), as no key gives it: the machine hands it
+// out only when the screen follows the display and the text mode's size would change.
+inline constexpr KeyWord KeyWordResize = 0xF400;
 
 // What a backend's takeKey returns once input has ended for good (end of file, hang-up); no key
 // gives it.

@@ -150,17 +150,52 @@ bool biosKeyWaiting() {
   return state.backend.keyWaiting(state.backend.context, 0);
 }
 
-KeyWord biosReadKey() {
+namespace {
+
+// A resize the screen takes: it follows the display, and the text mode would change.
+bool resizeChangesMode() {
+  GridSize size = textModeSize(displaySize());
+  return state.followsDisplay && (size.columns != state.gridColumns || size.rows != state.gridRows);
+}
+
+// The next word from the backend, waiting for one; a resize taken (resizeTaken) is returned only
+// when handResize is set, others are passed over.
+KeyWord nextWord(bool handResize) {
   MachineBackend& b = state.backend;
-  b.present(b.context);
-  while (!b.keyWaiting(b.context, -1)) {
+  for (;;) {
+    if (!state.resizeTaken) state.framesHeld = false;
+    b.present(b.context);
+    while (!b.keyWaiting(b.context, -1)) {
+    }
+    KeyWord word = biosTakeKeyWord();
+    if (word != KeyWordResize || (handResize && state.resizeTaken)) return word;
   }
+}
+
+}  // namespace
+
+KeyWord biosTakeKeyWord() {
+  MachineBackend& b = state.backend;
   KeyWord word = b.takeKey(b.context);
   if (word == KeyWordEndOfInput) {
     b.endOfInput(b.context);
     __builtin_trap();  // a backend that returned here would hand its callers a key never typed
   }
+  if (word == KeyWordResize && resizeChangesMode()) state.resizeTaken = state.framesHeld = true;
   return word;
+}
+
+KeyWord biosReadKey() {
+  if (state.resizeTaken) return KeyWordResize;
+  return nextWord(true);
+}
+
+KeyWord biosReadKeyHoldingResize() {
+  return nextWord(false);
+}
+
+void clearResize() {
+  state.resizeTaken = false;
 }
 
 int waitKeyOrReady(int fd, short events, int timeoutMs) {
@@ -178,10 +213,12 @@ void biosBell() {
 }
 
 void presentFrame() {
+  if (state.framesHeld) return;
   state.backend.present(state.backend.context);
 }
 
 void sleepMicroseconds(uint32_t duration) {
+  if (state.framesHeld) return;
   state.backend.present(state.backend.context);
   state.backend.sleepMicroseconds(state.backend.context, duration);
 }

@@ -81,6 +81,15 @@ struct MachineState {
   // The cell of the last KeyWordClick taken, set by the backend that hands it out (a cell
   // outside the grid when the terminal around it was clicked).
   GridCell click;
+  // The screen takes the display's size: a resize of the display is handed out as
+  // KeyWordResize. Off for a size of the reader's choice and in overlay mode.
+  bool followsDisplay = false;
+  // A KeyWordResize was taken and the screen is not laid out anew yet: every key read returns
+  // it again, so that each key loop in turn closes.
+  bool resizeTaken = false;
+  // Set with resizeTaken, cleared at the next key wait after clearResize: the frames between
+  // are not shown, so closing and reopening windows is neither seen nor animated.
+  bool framesHeld = false;
   MachineBackend backend;
 };
 
@@ -138,8 +147,18 @@ uint32_t biosTickCount();
 // Interrupt 16h service 01h: is a key waiting? Never blocks.
 bool biosKeyWaiting();
 // Interrupt 16h service 00h: shows the frame, then blocks without using the CPU until a key
-// arrives and returns its key word. When input has ended the program ends here, cleanly.
+// arrives and returns its key word. When input has ended the program ends here, cleanly. While a
+// resize is taken (resizeTaken) it returns KeyWordResize at once; a resize word that would not
+// change the text mode's size is passed over.
 KeyWord biosReadKey();
+// The same, except that a resize is left pending for a later biosReadKey: it waits for a real
+// key (a window kept at its size until the reader answers it).
+KeyWord biosReadKeyHoldingResize();
+// Takes the key waiting (as waitKeyOrReady found it) without showing the frame; a resize the
+// screen takes is noted as biosReadKey notes it.
+KeyWord biosTakeKeyWord();
+// The screen has been laid out for the display's new size: keys are read again.
+void clearResize();
 
 // Waits up to timeoutMs for a key or for fd to be ready for events, whichever comes first,
 // without showing the frame; a key stays waiting. Returns kWaitKey, kWaitReady or kWaitTimedOut.

@@ -304,7 +304,7 @@ Wait waitReady(int fd, short events, pid_t pid) {
     int found = waitKeyOrReady(fd, events, left);
     if (found == kWaitReady) return Wait::Ready;
     if (found == kWaitTimedOut) waitedMs += static_cast<uint64_t>(left);
-    if (found == kWaitKey && (biosReadKey() & 0xFF) == kEscCharacter) return Wait::Cancelled;
+    if (found == kWaitKey && (biosTakeKeyWord() & 0xFF) == kEscCharacter) return Wait::Cancelled;
   }
 }
 

@@ -149,7 +149,12 @@ void handleWakeups() {
     continued = continued || std::memchr(notes, kContinued, static_cast<size_t>(n));
   }
   if (continued) reenterModes();
-  if (resized) applyTerminalSize();
+  if (!resized) return;
+  applyTerminalSize();
+  // Taken in turn with the keys; the machine passes it over when the screen keeps its size.
+  auto& keys = term.decoder.keys;
+  if (std::find(keys.begin(), keys.end(), KeyWordResize) == keys.end())
+    keys.push_back(KeyWordResize);
 }
 
 // A text mode of another size was set: the grid is placed anew.

@@ -206,7 +206,7 @@ bool chooseSettings() {
       printPort = static_cast<uint8_t>((printPort + 1) % kPrinterPortCount);
     } else if (key == KeySpace) {
       postScriptOutput = !postScriptOutput;
-    } else if (key == KeyEsc) {
+    } else if (key == KeyEsc || key == KeyResize) {
       return false;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "input/keyboard.h"
 #include "platform/cp437.h"
+#include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "screen/windows.h"
 #include "screen/writing.h"
@@ -77,8 +78,9 @@ int printerError(int port, uint8_t status) {
   if (!problem.empty()) writeText(1, 4, normalAttr | AlignCentre, problem.c_str());
   writeText(1, 6, normalAttr | AlignCentre, "Correct then press a key");
   writeText(1, 7, normalAttr | AlignCentre, "or hit <ESC> to cancel print");
-  while (pollKey()) readKey();
-  bool cancelled = readKey() == KeyEsc;
+  // Kept at its size until the reader answers: Esc here gives up the whole job.
+  while (pollKey()) biosTakeKeyWord();
+  bool cancelled = readKeyHoldingResize() == KeyEsc;
   closeWindow();
   return cancelled ? 1 : 0;
 }

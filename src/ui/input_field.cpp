@@ -205,6 +205,7 @@ KeyCode editField(FieldSpec* field, void* value) {
       showKeyHelp(KeyPlace::Field);
       continue;
     }
+    if (key == KeyResize) key = KeyEsc;  // the field closes for the new layout as Esc closes it
     if (endsEditing(key)) {
       finish(f, value, text, key);
       return key;

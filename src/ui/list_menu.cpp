@@ -187,6 +187,7 @@ bool dispatch(MenuState& m, KeyCode key) {
       move(m, m.rows - 1);
       return false;
     case KeyEsc:
+    case KeyResize:
     case MenuCancelKey:
       s.resultKey = KeyEsc;
       return true;
@@ -211,6 +212,28 @@ bool dispatch(MenuState& m, KeyCode key) {
   return false;
 }
 
+// The bar on barItem at its kept row, leaving no row blank below the last item that an earlier
+// first row would fill.
+ItemNode* placeBar(MenuState& m) {
+  const MenuSpec& s = *m.layout;
+  int32_t item = std::clamp<int32_t>(s.barItem, 0, s.list->count - 1);
+  for (int32_t i = 0; i < item && m.current->next; ++i) m.current = m.current->next;
+  int32_t lowestTop = std::max<int32_t>(0, s.list->count - m.rows);
+  int row = s.barRows > 0 ? keptRow(item, s.barRow, s.barRows, m.rows) : 0;
+  m.index = item - std::min(item - row, lowestTop);
+  ItemNode* first = m.current;
+  for (int i = 0; i < m.index; ++i) first = first->prev;
+  return first;
+}
+
+void keepBar(const MenuState& m) {
+  MenuSpec& s = *m.layout;
+  s.barItem = 0;
+  for (const ItemNode* n = s.list->head; n && n != m.current; n = n->next) ++s.barItem;
+  s.barRow = static_cast<int16_t>(m.index);
+  s.barRows = static_cast<int16_t>(m.rows);
+}
+
 }  // namespace
 
 void drawMenuRows(MenuSpec* layout, ItemNode* top) {
@@ -232,13 +255,15 @@ uint16_t runListMenu(MenuSpec* layout) {
     s.resultKey = KeyEsc;
     return s.resultKey;
   }
-  paintRows(m, m.current);
+  paintRows(m, placeBar(m));
+  m.pending = s.firstKey;
   for (;;) {
     highlight(m);
     KeyCode key = m.pending ? static_cast<KeyCode>(m.pending) : readKey();
     m.pending = 0;
     if (dispatch(m, key)) break;
   }
+  keepBar(m);
   if (s.resultKey != KeyEnter) s.resultValue = nullptr;
   return s.resultKey;
 }

@@ -38,16 +38,23 @@ struct MenuSpec {
   int16_t rows = 0;                // visible rows
   uint16_t resultKey = 0;          // on return: 13 accepted, 27 cancelled
   void* resultValue = nullptr;     // on return: the accepted node's payload, or null
-  uint8_t itemAttr = 0;            // 0: normalAttr
-  uint8_t barAttr = 0;             // 0: inverseAttr
+  // In: the item the bar starts on (from 0), and its row among barRows visible rows (keptRow
+  // makes it a row of this menu's; barRows 0: the bar starts on the first row). On return:
+  // where the bar was.
+  int32_t barItem = 0;
+  int16_t barRow = 0;
+  int16_t barRows = 0;
+  KeyCode firstKey = 0;  // in: a key taken as typed before any other, 0 for none
+  uint8_t itemAttr = 0;  // 0: normalAttr
+  uint8_t barAttr = 0;   // 0: inverseAttr
   // The caller's own data for its callbacks: drawItem gets it, onKey finds it in the spec it
   // gets. The menu itself never reads it.
   void* context = nullptr;
 };
 
-// Runs the menu until Enter is accepted or Esc cancels; returns resultKey. Rows and width are cut
-// to the current window's interior. An empty list (or one without drawItem) shows blank rows and
-// ends at once with 27, reading no key.
+// Runs the menu until Enter is accepted or Esc cancels (KeyResize too); returns resultKey. Rows and
+// width are cut to the current window's interior. An empty list (or one without drawItem) shows
+// blank rows and ends at once with 27, reading no key.
 uint16_t runListMenu(MenuSpec* layout);
 // Repaints every visible row from the node `top` on (rows past the last item stay blank).
 void drawMenuRows(MenuSpec* layout, ItemNode* top);

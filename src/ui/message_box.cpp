@@ -135,7 +135,7 @@ int showMessage(ItemList* list, const char* title, uint8_t style, int margin) {
     answer = chooseYesNo(yesKey);
   } else {
     writeText(1, currentWindow->height - 3, normalAttr | AlignCentre, kAnyKeyPrompt);
-    readKey();
+    readKeyHoldingResize();  // what it says is not lost to a resize: it stays until a key
   }
   closeWindow();
   return answer;
@@ -153,6 +153,7 @@ int chooseYesNo(uint16_t letter) {
       continue;
     }
     writeText(x, y, normalAttr, "   ");
+    if (key == KeyResize) return 0;  // not answered: the caller may ask again
     if (key == yesKey) return 1;
     if (key == noKey) return 0;
     if (key == KeyEnter) return letter == yesKey ? 1 : 0;

@@ -94,7 +94,7 @@ uint16_t selectMenuItem(OptionMenuSpec* header, MenuItem* items) {
     previous = current;
     key = upperChar(key);
     if (key == KeyEnter || key == KeyCtrlEnter) return choose(h, items, current);
-    if (key == KeyEsc) return cancel(h);
+    if (key == KeyEsc || key == KeyResize) return cancel(h);
     if (int next = moved(key, current, count); next >= 0) {
       current = next;
     } else if (int hot = hotItem(items, count, key); hot >= 0) {

@@ -71,13 +71,14 @@ step Escape -- " Contents "
 mouse $'\e[<65;11;8M'
 step Enter -- "─ Third ─"
 
-# In a larger terminal the screen stands centred, and a click counts from its corner: the row of
-# Other, the second, is at column 11 + 10 and row 7 + 3 of a 100 x 31 terminal.
+# In a terminal wider than the widest screen the screen stands centred, and a click counts from
+# its corner: the row of Other, the second, is at column 11 + 22 and row 7 of a 300 x 31
+# terminal, where the screen is laid out 255 x 31.
 step Escape -- " Contents "
-tm resize-window -t v -x 100 -y 31
-title_on() { [[ $(pane | sed -n "$1p") == *Reader* ]]; }
-wait_for title_on 4 || { fail "the screen is not centred"; pane; }
-mouse $'\e[<0;21;10M'
+tm resize-window -t v -x 300 -y 31
+centred() { [[ $(pane | sed -n 2p) == "$(printf '%22s' '')░"* ]]; }
+wait_for centred || { fail "the screen is not centred"; pane; }
+mouse $'\e[<0;33;7M'
 wait_for pane_has "the other text" || { fail "a click in the larger terminal missed"; pane; }
 step Escape -- " Contents "
 step Enter -- "─ Other ─"

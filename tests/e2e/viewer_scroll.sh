@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scrolling an entry window in a real terminal (tmux), where rows are moved with the terminal's
 # scroll region: after every batch of keys the screen must be the one a full repaint gives
-# (forced by a resize and back), and the window's rows the text lines in order.
+# (forced by a resize, which lays the screen out anew, and back), and the window's rows the text
+# lines in order.
 set -u
 source "$(dirname "$0")/lib.bash"
 need_binaries
@@ -25,13 +26,14 @@ rows_from() {
 }
 
 # The screen as drawn so far equals a full repaint of it.
+shows() { [[ $(pane) == "$1" ]]; }
 same_after_repaint() {
   local drawn
   drawn=$(pane)
   tm resize-window -t v -x 81 -y 25
-  wait_for pane_has "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"
+  wait_for pane_has "$(printf '░%.0s' $(seq 81))" || fail "$1: not laid out for 81 columns"
   tm resize-window -t v -x 80 -y 25
-  wait_for test "$(pane)" == "$drawn" || {
+  wait_for shows "$drawn" || {
     fail "$1: the screen differs from a full repaint"
     diff <(echo "$drawn") <(pane)
   }

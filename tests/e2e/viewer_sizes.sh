@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The viewer in terminals of several sizes (tmux): at start-up its screen takes the terminal's
 # size, at most 255 columns (centred in a wider terminal); the title row, the background and the
-# status line span it, the topics menu and the windows are placed for it. A resize keeps the
-# size: centred in a larger terminal, a notice in a smaller one. SELFDOC_SCREEN=80x25 and
-# overlay mode keep the classic 80x25 screen, centred.
+# status line span it, the topics menu and the windows are placed for it. A resize lays it out
+# for the new size; below 80x25 a notice asks for room. SELFDOC_SCREEN=80x25 and overlay mode
+# keep the classic 80x25 screen, centred, whatever resizes come.
 set -u
 source "$(dirname "$0")/lib.bash"
 need_binaries
@@ -73,15 +73,20 @@ done <<'LIST'
 300x60 255 60 22
 LIST
 
-# A resize keeps the screen's size: a notice in a smaller terminal, centred in a larger one.
+# A resize lays the screen out for the new size; below 80x25 a notice asks for room, and the
+# screen comes back laid out for the size it is given.
 new_session v "$work/sizes" 120x40
 wait_for pane_has " Temas " || fail "resize: no topics menu"
 tm resize-window -t v -x 100 -y 30
-wait_for pane_has "Please make the terminal at least 120x40 (it is 100x30 now)" ||
+wait_for at 0 Sizes $(((100 - 5) / 2 - 1)) || { fail "resize: not laid out for 100x30"; pane; }
+shade_row 1 0 100 || fail "resize: the background is not 100 wide"
+at 29 " Esc leaves" 0 || fail "resize: no status line on the bottom row"
+tm resize-window -t v -x 60 -y 20
+wait_for pane_has "Please make the terminal at least 80x25 (it is 60x20 now)" ||
   { fail "resize: no notice in a smaller terminal"; pane; }
 tm resize-window -t v -x 130 -y 44
-wait_for at 2 Sizes $((5 + (120 - 5) / 2 - 1)) || { fail "resize: not centred when larger"; pane; }
-shade_row 3 5 120 || fail "resize: the background is not 120 wide from column 5"
+wait_for at 0 Sizes $(((130 - 5) / 2 - 1)) || { fail "resize: not laid out for 130x44"; pane; }
+shade_row 1 0 130 || fail "resize: the background is not 130 wide"
 tm kill-session -t v
 
 # The classic screen on request, and in overlay mode.
@@ -89,10 +94,14 @@ new_session v "env SELFDOC_SCREEN=80x25 $work/sizes" 200x50
 wait_for pane_has " Temas " || fail "SELFDOC_SCREEN: no topics menu"
 at 12 Sizes $((60 + (80 - 5) / 2 - 1)) || { fail "SELFDOC_SCREEN=80x25: not centred"; pane; }
 shade_row 13 60 80 || fail "SELFDOC_SCREEN=80x25: the background is not 80 wide"
+tm resize-window -t v -x 150 -y 40
+wait_for at 7 Sizes $((35 + (80 - 5) / 2 - 1)) || { fail "SELFDOC_SCREEN=80x25: resized"; pane; }
 tm kill-session -t v
 new_session v "$work/sizes S" 120x40
 wait_for pane_has " Temas " || fail "overlay: no topics menu"
 at 11 "┌" $((20 + 7)) || { fail "overlay: the topics menu is not on the centred 80x25"; pane; }
 at 31 " Esc leaves" 20 || fail "overlay: the status line is not on the centred 80x25"
+tm resize-window -t v -x 100 -y 30
+wait_for at 6 "┌" $((10 + 7)) || { fail "overlay: resized"; pane; }
 
 finish "viewer sizes"
