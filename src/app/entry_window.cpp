@@ -139,15 +139,18 @@ void sizeWindow(WindowSpec& layout, TextView* view, const EntryRecord& record, i
   view->width = static_cast<uint8_t>(view->lastColumn + 1);
 }
 
-// A view reopened in a window of another height (oldHeight before): the cursor's row as keptRow
-// gives it, the rows below the text staying filled. The horizontal scroll starts anew from the
-// cursor.
-void keepCursorRow(TextView* view, int oldHeight) {
-  int32_t number = view->current->number;
-  int row = keptRow(number - 1, view->row, oldHeight, view->height);
-  int32_t lowestTop = std::max<int32_t>(1, view->lineCount - view->height + 1);
-  view->row = static_cast<int16_t>(number - std::min<int32_t>(number - row, lowestTop));
-  view->hScroll = 0;
+// A view reopened in a window of another size (oldHeight and oldWidth before). In another height
+// the cursor's row is as keptRow gives it, the rows below the text staying filled; in the same
+// height the rows are as they were, the text scrolled past its end too. In another width the
+// horizontal scroll starts anew from the cursor.
+void keepCursorRow(TextView* view, int oldHeight, int oldWidth) {
+  if (view->height != oldHeight) {
+    int32_t number = view->current->number;
+    int row = keptRow(number - 1, view->row, oldHeight, view->height);
+    int32_t lowestTop = std::max<int32_t>(1, view->lineCount - view->height + 1);
+    view->row = static_cast<int16_t>(number - std::min<int32_t>(number - row, lowestTop));
+  }
+  if (view->width != oldWidth) view->hScroll = 0;
 }
 
 // The longest start of text that takes at most cells cells. The border texts are cut to the
@@ -709,8 +712,9 @@ bool openEntryWindow(EntryWindow& w) {
     w.openedLines = view->lineCount;
   }
   int oldHeight = view->height;
+  int oldWidth = view->width;
   sizeWindow(layout, view, w.record, w.openedLines);
-  if (w.reopened) keepCursorRow(view, oldHeight);
+  if (w.reopened) keepCursorRow(view, oldHeight, oldWidth);
   layout.style = static_cast<uint8_t>(frameStyleFor(w.record.flags, layout.style));
   if (!openWindow(&layout)) {
     releaseText(view);

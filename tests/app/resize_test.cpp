@@ -29,6 +29,7 @@ std::vector<ViewerEntry> resizeDocument() {
       {"Inner A", "inner a", 0, 5},
       {"Inner B", "inner b", 0, 5},
       {"Other", "the other text"},
+      {"Short", "one\ntwo\nthree\nfour\nfive"},
   };
 }
 
@@ -91,6 +92,8 @@ TEST(Resize, TheReadersPlaceIsKeptInEachPlace) {
       {"menus", {KeyEsc, KeyDown, KeyEnter, KeyDown}, {}, {}},
       {"entry", {KeyEsc, KeyEnter, KeyDown, KeyDown, KeyRight}, {}, {KeyDown}},
       {"bottom", {KeyEsc, KeyEnter, KeyCtrlPgDn}, {}, {KeyUp}},
+      // A window of the same height keeps its rows, the text moved up past its end too.
+      {"past the end", {KeyEsc, KeyEnd, KeyEnter, KeyPgDn, KeyCtrlZ, KeyCtrlZ}, {}, {KeyUp}},
       {"link", {KeyEsc, KeyEnter, KeyEnter}, {}, {KeyEsc, KeyDown}},
       {"edit", {KeyEsc, KeyEnter, KeyF10, 'E', KeyEsc, 'a', 'b', KeyEnter}, {}, {'c'}},
       {"question", {KeyEsc, KeyEnter, KeyF10, 'E', KeyEsc, 'a', KeyEsc}, {}, {}},
