@@ -47,7 +47,7 @@ struct MenuSpec {
   KeyCode firstKey = 0;  // in: a key taken as typed before any other, 0 for none
   uint8_t itemAttr = 0;  // 0: normalAttr
   uint8_t barAttr = 0;   // 0: inverseAttr
-  // The caller's own data for its callbacks: drawItem gets it, onKey finds it in the spec it
+  // The caller's own data for its callbacks: drawItem gets it, onKey finds it in the MenuSpec it
   // gets. The menu itself never reads it.
   void* context = nullptr;
 };
