@@ -152,3 +152,10 @@ bool appendUtf8Of(uint8_t b, std::string& out) {
   out += cp437Utf8(b);
   return true;
 }
+
+void appendHexByte(std::string_view prefix, uint8_t b, std::string& out) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  out += prefix;
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}

@@ -30,3 +30,7 @@ int countCharacters(std::string_view text);
 // Appends the source form of the CP437 byte b: its UTF-8 character when it is text (0x20 to
 // 0x7E and 0x80 to 0xFF that read back as the same byte), else false and nothing appended.
 bool appendUtf8Of(uint8_t b, std::string& out);
+
+// Appends prefix and the byte b in two upper-case hexadecimal digits: "\\x" gives the source
+// format's escape, "%" a URL's.
+void appendHexByte(std::string_view prefix, uint8_t b, std::string& out);

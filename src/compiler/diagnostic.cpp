@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "compiler/charset.h"
+
 ToolError::ToolError(Diagnostic diagnostic) : diagnostic_(std::move(diagnostic)) {
   diagnostic_.severity = Severity::Error;
 }
@@ -49,12 +51,7 @@ Kind kindOf(Severity severity) {
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  auto escape = [&out](unsigned char byte) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-  };
+  auto escape = [&out](uint8_t byte) { appendHexByte("\\x", byte, out); };
   for (size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
     auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;

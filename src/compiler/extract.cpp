@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kSpecialDirective[] = {"@intro", "@status", "@edithelp"};
 
 std::string hexByte(uint8_t b) {
-  char s[8];
-  std::snprintf(s, sizeof s, "\\x%02X", b);
+  std::string s;
+  appendHexByte("\\x", b, s);
   return s;
 }
 

@@ -1,6 +1,9 @@
 #include "export/text_links.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "compiler/charset.h"
 
 namespace {
 
@@ -50,10 +53,7 @@ std::string hrefOf(std::string_view address) {
       href += c;
       continue;
     }
-    constexpr char kHex[] = "0123456789ABCDEF";
-    href += '%';
-    href += kHex[static_cast<unsigned char>(c) >> 4];
-    href += kHex[static_cast<unsigned char>(c) & 0xF];
+    appendHexByte("%", static_cast<uint8_t>(c), href);
   }
   return href;
 }

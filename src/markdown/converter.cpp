@@ -145,8 +145,7 @@ std::string shownAddress(std::string_view href) {
     if (byte >= 0x20 && byte != 0x7F) {
       shown += ch;
     } else {
-      constexpr std::string_view kHex = "0123456789ABCDEF";
-      shown += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+      appendHexByte("%", byte, shown);
     }
   }
   return shown;
